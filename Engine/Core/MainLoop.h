@@ -1,0 +1,16 @@
+#pragma once
+// Drives a world frame after frame: headless at a fixed frame time, or paced by the real clock.
+#include <functional>
+
+#include "Engine/Core/World.h"
+
+namespace Engine::MainLoop {
+
+// Steps exactly `frames` frames of frameSeconds each; the world's clock is expected to be manual.
+void RunHeadless(World& world, int frames, double frameSeconds);
+
+// Runs frames by the world's clock until keepRunning returns false, sleeping between frames so
+// that the target frame rate is kept without holding a core.
+void RunPaced(World& world, const std::function<bool()>& keepRunning);
+
+}  // namespace Engine::MainLoop
