@@ -43,9 +43,12 @@ void Component::SyncActivity() {
     if (destroyed || !owner->ActiveInHierarchy()) world->Routines().StopAll(*this);
 }
 
-void Component::Retire() {
+void Component::BeginDestroy() {
     destroyed = true;
     SyncActivity();
+}
+
+void Component::EndDestroy() {
     if (awoken) Guarded([&] { OnDestroy(); });
     MarkDestroyed();
 }

@@ -63,8 +63,10 @@ private:
 
     // Brings the callbacks in line with the current activity: Awake, OnEnable or OnDisable.
     void SyncActivity();
-    // Stops the component for good: OnDisable and OnDestroy as due, routines stopped, handles empty.
-    void Retire();
+    // Destroying goes in two steps so that a whole hierarchy is disabled before anything in it
+    // hears OnDestroy: first OnDisable as due and routines stopped, then OnDestroy and empty handles.
+    void BeginDestroy();
+    void EndDestroy();
     World* GetWorld() const;
 
     GameObject* owner = nullptr;

@@ -50,6 +50,15 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     }
 }
 
+GameObject& GameObject::AddChild(std::string childName) {
+    auto child = std::unique_ptr<GameObject>(new GameObject(std::move(childName), world));
+    child->parent = this;
+    GameObject& added = *child;
+    children.push_back(std::move(child));
+    added.RefreshActivity();
+    return added;
+}
+
 GameObject* GameObject::FindChild(std::string_view childName) const {
     for (const auto& child : children)
         if (!child->destroyed && child->name == childName) return child.get();
@@ -220,8 +229,9 @@ void GameObject::Destroy(GameObject& object) {
         o->destroyed = true;
         for (auto& c : o->components) affected.push_back(c.get());
     }
-    for (auto it = affected.rbegin(); it != affected.rend(); ++it)
-        if (!(*it)->destroyed) (*it)->Retire();
+    std::erase_if(affected, [](const Component* c) { return c->destroyed; });
+    for (auto it = affected.rbegin(); it != affected.rend(); ++it) (*it)->BeginDestroy();
+    for (auto it = affected.rbegin(); it != affected.rend(); ++it) (*it)->EndDestroy();
     for (GameObject* o : objects) o->MarkDestroyed();
     object.world->QueueFree(object);
 }
@@ -233,7 +243,8 @@ void GameObject::Destroy(Component& component) {
         Log::Error("Destroy: a template's component goes with its asset");
         return;
     }
-    component.Retire();
+    component.BeginDestroy();
+    component.EndDestroy();
     world->QueueFree(component);
 }
 

@@ -51,6 +51,8 @@ public:
     GameObject* Parent() const { return parent; }
     // worldPositionStays keeps the world position, rotation and scale; otherwise the local ones.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
+    // A new active child at the end of this object's children, in the same scene or template.
+    GameObject& AddChild(std::string childName);
     int ChildCount() const { return static_cast<int>(children.size()); }
     GameObject& Child(int index) const { return *children.at(static_cast<std::size_t>(index)); }
     // The first direct child of that name that is not destroyed, or nullptr.

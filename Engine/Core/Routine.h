@@ -104,6 +104,7 @@ struct NextFixedStep : detail::Suspends {
 };
 
 struct WaitForSeconds : detail::Suspends {
+    explicit WaitForSeconds(float seconds) : seconds(seconds) {}
     float seconds;
     void await_suspend(Routine::Coroutine c) const noexcept {
         c.promise().wait = WaitKind::GameTime;
@@ -112,6 +113,7 @@ struct WaitForSeconds : detail::Suspends {
 };
 
 struct WaitForSecondsRealtime : detail::Suspends {
+    explicit WaitForSecondsRealtime(float seconds) : seconds(seconds) {}
     float seconds;
     void await_suspend(Routine::Coroutine c) const noexcept {
         c.promise().wait = WaitKind::RealTime;

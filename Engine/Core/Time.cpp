@@ -12,8 +12,9 @@ constexpr double TimeTolerance = 1e-7;
 void TimeState::BeginFrame(double frameSeconds) {
     ++frameCount;
     unscaledDeltaTime = static_cast<float>(frameSeconds);
-    deltaTime = std::min(unscaledDeltaTime, MaximumDeltaTime) * timeScale;
-    time += deltaTime;
+    const double scaled = std::min(frameSeconds, double{MaximumDeltaTime}) * timeScale;
+    deltaTime = static_cast<float>(scaled);
+    time += scaled;
     unscaledTime += frameSeconds;
 }
 
