@@ -1,0 +1,21 @@
+#pragma once
+// Counts every global heap allocation of the benchmark program, so a benchmark can report how
+// many allocations one iteration makes. Include in exactly one file of a benchmark program.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace Bench {
+inline std::atomic<long long> heapAllocations{0};
+}
+
+// The replacement pairs malloc with free on purpose; the compiler cannot see both halves at once.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    Bench::heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
