@@ -24,7 +24,10 @@ World::World(std::unique_ptr<Clock> ownClock)
 }
 
 World::~World() {
-    for (auto& root : roots) GameObject::Destroy(*root);
+    // OnDestroy handlers may make objects; walk a copy of the roots.
+    std::vector<GameObject*> leaving;
+    for (auto& root : roots) leaving.push_back(root.get());
+    for (GameObject* root : leaving) GameObject::Destroy(*root);
     FreeDestroyed();
     if (current == this) current = previous;
 }
@@ -89,6 +92,7 @@ void World::RunStarts() {
 }
 
 void World::LoadScene(std::string name, const std::function<void()>& build) {
+    // Destroying runs OnDestroy, which may make objects; walk a copy of the roots.
     std::vector<GameObject*> leaving;
     for (auto& root : roots)
         if (!root->keepOnLoad) leaving.push_back(root.get());
