@@ -1,0 +1,88 @@
+#pragma once
+// Touch and mouse as the game reads them, one frame at a time.
+//
+// The platform, tests, the bot and replays write the live InputState (Input::Live()); at the
+// input stage of every frame the live state becomes the frame's state, and everything read here
+// stays the same for the whole frame, fixed steps included. "Down"/"Up" and touch phases come
+// from comparing this frame's state with the previous frame's.
+//
+//   Engine::World world;
+//   Engine::Input::Install(world);          // the frame loop now latches input every frame
+//   Engine::Input::Live().FingerDown(1, {120, 300});
+//   world.Step(1.0 / 60);                   // Input::TouchCount() == 1 from here on
+//
+// One input system is current at a time: the one constructed last and still alive, else a
+// process-wide default. Tests construct their own for a clean device. Main thread only.
+#include <functional>
+
+#include "Engine/Input/InputState.h"
+
+namespace Engine {
+
+class World;
+
+enum class TouchPhase { Began, Moved, Stationary };
+
+struct Touch {
+    std::int64_t fingerId = 0;
+    Vector2 position{};
+    Vector2 deltaPosition{};  // since the previous frame; zero for a touch that began
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class InputSystem {
+public:
+    InputSystem();
+    ~InputSystem();
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    static InputSystem& Current();
+
+    // Written by the platform and by injected input; read by the next frame.
+    InputState& Live() { return live; }
+    // Latches the live state as this frame's; the frame loop's input stage calls it.
+    void BeginFrame();
+    const InputState& Frame() const { return frame; }
+    const InputState& PreviousFrame() const { return previous; }
+
+    // Makes the world's input stage run pumpEvents (the platform's event loop, which feeds Live())
+    // and then BeginFrame. This system must outlive the world's frames.
+    void Install(World& world, std::function<void()> pumpEvents = {});
+
+private:
+    InputState live;
+    InputState frame;
+    InputState previous;
+    InputSystem* outer;
+};
+
+// Readers of the current input system's frame.
+namespace Input {
+
+InputState& Live();
+void Install(World& world, std::function<void()> pumpEvents = {});
+
+// Whether the device has a touch screen; when it has, the game reads fingers instead of the mouse.
+bool TouchSupported();
+// Fingers on the screen now; lifted fingers are not counted.
+int TouchCount();
+// index 0 is the first touch; 0 <= index < TouchCount().
+Touch GetTouch(int index);
+
+// 0 primary, 1 secondary, 2 middle; other numbers read as never pressed.
+bool GetMouseButton(int button);
+bool GetMouseButtonDown(int button);  // pressed this frame
+bool GetMouseButtonUp(int button);    // released this frame
+Vector2 MousePosition();
+
+// One pointer for widgets: the first finger when touch is supported, else the primary button.
+// A press and release between two frames reads as both Pressed and Released in the later frame.
+bool PointerHeld();
+bool PointerPressed();
+bool PointerReleased();
+// Where the pointer is, or where it was lifted.
+Vector2 PointerPosition();
+
+}  // namespace Input
+}  // namespace Engine
