@@ -1,0 +1,206 @@
+#include "Scripts/Services/Dispatcher.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include "Engine/Core/Application.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/World.h"
+
+namespace Services {
+
+namespace {
+
+// ---- Dispatcher state -------------------------------------------------------------------------
+
+// Read once per frame without the lock; written under it. Sequentially consistent, so a producer's
+// append is visible to the pass that sees the flag.
+std::atomic<bool> queued{false};
+std::atomic<Dispatcher*> instance{nullptr};
+// Empty (no thread) until the first pass of the live dispatcher.
+std::atomic<std::thread::id> mainThread{};
+
+// The two lists are made once and exchanged by every pass, so they keep their capacity. Never
+// destroyed: worker threads may still queue while the program exits.
+struct Lists {
+    std::mutex lock;
+    std::vector<std::function<void()>> backlog;
+    std::vector<std::function<void()>> actions;
+    Lists() {
+        backlog.reserve(Dispatcher::LIST_CAPACITY);
+        actions.reserve(Dispatcher::LIST_CAPACITY);
+    }
+};
+
+Lists& State() {
+    static Lists& lists = *new Lists;
+    return lists;
+}
+
+// ---- Worker threads for RunAsync --------------------------------------------------------------
+
+// A few workers, started on first use and joined at exit; work not yet started by then is dropped.
+class WorkerPool {
+public:
+    WorkerPool() {
+        const unsigned count = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+        for (unsigned i = 0; i < count; ++i) workers.emplace_back([this] { Work(); });
+    }
+    ~WorkerPool() {
+        {
+            std::lock_guard guard(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (std::thread& worker : workers) worker.join();
+    }
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    void Post(std::function<void()> work) {
+        {
+            std::lock_guard guard(lock);
+            pending.push_back(std::move(work));
+        }
+        wake.notify_one();
+    }
+
+private:
+    void Work() {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock guard(lock);
+                wake.wait(guard, [this] { return stopping || !pending.empty(); });
+                if (stopping) return;
+                work = std::move(pending.front());
+                pending.pop_front();
+            }
+            // An escaping exception would end the program; a failed job is only logged.
+            try {
+                work();
+            } catch (...) {
+                Engine::Log::Exception(std::current_exception());
+            }
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> pending;
+    std::vector<std::thread> workers;
+    bool stopping = false;
+};
+
+WorkerPool& Workers() {
+    static WorkerPool pool;
+    return pool;
+}
+
+// The promise pool is filled before the dispatcher is made, as start-up has always done it.
+struct LoadHookRegistration {
+    LoadHookRegistration() {
+        Engine::LoadHooks::Add(Engine::LoadStage::BeforeFirstScene, &Vantler::Core::Promise<>::Init);
+        Engine::LoadHooks::Add(Engine::LoadStage::BeforeFirstScene, &Dispatcher::Initialize);
+    }
+} loadHookRegistration;
+
+}  // namespace
+
+// ---- Dispatcher -------------------------------------------------------------------------------
+
+bool Dispatcher::IsOnMainThread() {
+    return instance.load() != nullptr && mainThread.load() == std::this_thread::get_id();
+}
+
+void Dispatcher::RunOnMainThread(std::function<void()> action) {
+    Lists& lists = State();
+    std::lock_guard guard(lists.lock);
+    lists.backlog.push_back(std::move(action));
+    queued.store(true);
+}
+
+void Dispatcher::RunAsync(std::function<void()> action) { Workers().Post(std::move(action)); }
+
+void Dispatcher::Initialize() {
+    if (instance.load() != nullptr) return;
+    if (Engine::World::CurrentOrNull() == nullptr) {
+        Engine::Log::Error("Dispatcher: no world to make the \"Dispatcher\" object in; make the world before the load hooks run");
+        return;
+    }
+    Engine::GameObject& object = Engine::GameObject::Create("Dispatcher");
+    object.AddComponent<Dispatcher>();
+    Engine::GameObject::DontDestroyOnLoad(object);
+}
+
+void Dispatcher::Process() {
+    if (mainThread.load(std::memory_order_relaxed) == std::thread::id{}) mainThread.store(std::this_thread::get_id());
+    if (!queued.load()) return;
+
+    Lists& lists = State();
+    {
+        std::lock_guard guard(lists.lock);
+        if (lists.actions.empty()) {
+            lists.backlog.swap(lists.actions);
+        } else {
+            // Left over from a pass that threw: those actions were queued first, so they run first.
+            lists.actions.insert(lists.actions.end(), std::make_move_iterator(lists.backlog.begin()),
+                                 std::make_move_iterator(lists.backlog.end()));
+            lists.backlog.clear();
+        }
+        queued.store(false);
+    }
+
+    std::size_t next = 0;
+    try {
+        while (next < lists.actions.size()) {
+            // Moved out first, so that nothing an action does can destroy it while it runs.
+            std::function<void()> action = std::move(lists.actions[next++]);
+            action();
+        }
+    } catch (...) {
+        lists.actions.erase(lists.actions.begin(), lists.actions.begin() + static_cast<std::ptrdiff_t>(next));
+        if (!lists.actions.empty()) {
+            std::lock_guard guard(lists.lock);
+            queued.store(true);
+        }
+        throw;
+    }
+    lists.actions.clear();
+}
+
+void Dispatcher::Awake() {
+    Dispatcher* none = nullptr;
+    instance.compare_exchange_strong(none, this);
+}
+
+void Dispatcher::Update() {
+    if (instance.load() == this) Process();
+}
+
+void Dispatcher::OnDestroy() {
+    Dispatcher* self = this;
+    if (!instance.compare_exchange_strong(self, nullptr)) return;
+    // The queued work belonged to this dispatcher; a dispatcher made later starts empty and takes
+    // the main thread again at its first pass.
+    mainThread.store(std::thread::id{});
+    std::vector<std::function<void()>> dropped;
+    Lists& lists = State();
+    {
+        std::lock_guard guard(lists.lock);
+        dropped.swap(lists.backlog);
+        lists.backlog.reserve(LIST_CAPACITY);
+        queued.store(false);
+    }
+    lists.actions.clear();
+    // Dropping actions may release promises, which take the pool's lock: outside ours.
+    dropped.clear();
+}
+
+}  // namespace Services

@@ -1,0 +1,301 @@
+#include "Scripts/Services/Promise.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "Scripts/Services/Dispatcher.h"
+
+namespace Services::Vantler::Core {
+
+std::string_view ToString(PromiseState state) {
+    switch (state) {
+        case PromiseState::Pending: return "Pending";
+        case PromiseState::Resolved: return "Resolved";
+        case PromiseState::Rejected: return "Rejected";
+    }
+    return "?";
+}
+
+namespace detail {
+
+namespace {
+
+std::atomic<int> autoId{0};
+
+// The untyped class's own state, made on first use and never destroyed, so that handles released
+// by other static objects while the program ends still find their pool.
+struct UntypedClass {
+    std::mutex locker;
+    std::vector<PromiseCore<void>*> pool;
+    // Resolved from the start and held for the whole run: it is never recycled. Only Resolved()
+    // reaches it, so whether it settles when made or on the first call cannot be told apart, and
+    // settling it here keeps Resolved() safe on any thread.
+    PromiseCore<void>* resolved;
+
+    UntypedClass() : resolved(new PromiseCore<void>()) {
+        resolved->Adopted();
+        resolved->state.store(PromiseState::Resolved);
+    }
+};
+
+UntypedClass& Untyped() {
+    static UntypedClass& untyped = *new UntypedClass;
+    return untyped;
+}
+
+thread_local std::vector<IPromise<>> allScratch;
+thread_local bool allScratchBusy = false;
+
+// Holds a reference while progress callbacks run (progress settles nothing, so nothing is dropped).
+class KeepAlive {
+public:
+    explicit KeepAlive(PromiseBase& core) : core(core) { core.AddReference(); }
+    ~KeepAlive() { core.ReleaseReference(); }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    PromiseBase& core;
+};
+
+}  // namespace
+
+int NextId() noexcept { return autoId.fetch_add(1, std::memory_order_relaxed); }
+
+bool OnMainThread() { return Dispatcher::IsOnMainThread(); }
+
+void PostToMainThread(std::function<void()> action) { Dispatcher::RunOnMainThread(std::move(action)); }
+
+std::exception_ptr OrMissingException(std::exception_ptr error) {
+    if (error) return error;
+    return std::make_exception_ptr(std::invalid_argument("Promise rejected without an exception"));
+}
+
+PromiseBase::PromiseBase() : id(NextId()) {
+    progressActions.reserve(ACTIONS_CAPACITY);
+    failActions.reserve(ACTIONS_CAPACITY);
+}
+
+void PromiseBase::SubscribeProgress(std::function<void(float)> action) {
+    switch (State()) {
+        case PromiseState::Pending: progressActions.push_back(std::move(action)); break;
+        case PromiseState::Resolved: action(progress); break;
+        case PromiseState::Rejected: break;
+    }
+}
+
+void PromiseBase::SubscribeCatch(std::function<void(std::exception_ptr)> action) {
+    switch (State()) {
+        case PromiseState::Pending: failActions.push_back(std::move(action)); break;
+        case PromiseState::Resolved: break;
+        case PromiseState::Rejected: action(exception); break;
+    }
+}
+
+void PromiseBase::ReportProgress(float value, std::string_view stateErrorPrefix) {
+    if (State() != PromiseState::Pending) {
+        LogStateError(stateErrorPrefix);
+        return;
+    }
+    KeepAlive alive(*this);
+    progress = value;
+    RunActionsKept(progressActions, value);
+}
+
+void PromiseBase::Fail(std::exception_ptr error) {
+    SettleScope scope(*this);
+    exception = error;
+    state.store(PromiseState::Rejected, std::memory_order_release);
+    RunActionsOnce(failActions, error);
+}
+
+void PromiseBase::LogStateError(std::string_view prefix) const {
+    std::string line(prefix);
+    line += ToString(State());
+    Engine::Log::Error(line);
+}
+
+void PromiseBase::DropActions() noexcept {
+    progressActions.clear();
+    failActions.clear();
+    ClearDoneActions();
+}
+
+void PromiseBase::ResetBase() noexcept {
+    DropActions();
+    progress = 0;
+    exception = nullptr;
+    state.store(PromiseState::Pending, std::memory_order_release);
+}
+
+void PromiseCore<void>::Recycle() noexcept {
+    // Reset before taking the lock: dropping callbacks can release other promises, whose pools
+    // take locks of their own (the typed pools take PromiseLock::Locker).
+    Reset();
+    UntypedClass& untyped = Untyped();
+    std::lock_guard guard(untyped.locker);
+    id = NextId();
+    untyped.pool.push_back(this);
+}
+
+AllScratch::AllScratch() : list(&own), borrowed(false) {
+    if (!allScratchBusy) {
+        allScratchBusy = true;
+        list = &allScratch;
+        borrowed = true;
+    }
+}
+
+AllScratch::~AllScratch() {
+    // Emptied at once rather than at the next call, so the inputs are not kept alive by the list.
+    list->clear();
+    if (borrowed) allScratchBusy = false;
+}
+
+}  // namespace detail
+
+// ---- IPromise<> -------------------------------------------------------------------------------
+
+void IPromise<void>::Done(std::function<void()> action) const {
+    auto& c = Core();
+    switch (c.State()) {
+        case PromiseState::Pending: c.doneActions.push_back(std::move(action)); break;
+        case PromiseState::Resolved: action(); break;
+        case PromiseState::Rejected: break;
+    }
+}
+
+void IPromise<void>::Always(std::function<void()> action) const {
+    auto& c = Core();
+    if (c.State() == PromiseState::Pending) {
+        c.doneActions.push_back(action);
+        c.failActions.push_back([action = std::move(action)](std::exception_ptr) { action(); });
+    } else {
+        action();
+    }
+}
+
+IPromise<> IPromise<void>::Then(std::function<void()> onSuccess, std::function<void(std::exception_ptr)> onError) const {
+    Promise<> next = Promise<>::Create();
+    Progress([next](float value) { next.ReportProgress(value); });
+    Done([next, onSuccess = std::move(onSuccess)] {
+        if (onSuccess) onSuccess();
+        next.Resolve();
+    });
+    Catch([next, onError = std::move(onError)](std::exception_ptr error) {
+        if (onError) onError(error);
+        next.Reject(error, false);
+    });
+    return next;
+}
+
+IPromise<> IPromise<void>::Channel(const Promise<>& other) const {
+    Progress([other](float value) { other.ReportProgress(value); });
+    Done([other] { other.Resolve(); });
+    Catch([other](std::exception_ptr error) { other.Reject(error, false); });
+    return *this;
+}
+
+// ---- Promise<> --------------------------------------------------------------------------------
+
+Promise<> Promise<void>::Create() {
+    detail::UntypedClass& untyped = detail::Untyped();
+    detail::PromiseCore<void>* core = nullptr;
+    {
+        std::lock_guard guard(untyped.locker);
+        if (!untyped.pool.empty()) {
+            core = untyped.pool.back();
+            untyped.pool.pop_back();
+        }
+    }
+    if (core == nullptr) core = new detail::PromiseCore<void>();
+    core->Adopted();
+    return Promise(core);
+}
+
+IPromise<> Promise<void>::Resolved() {
+    detail::PromiseCore<void>* shared = detail::Untyped().resolved;
+    shared->AddReference();
+    return Promise(shared);
+}
+
+IPromise<> Promise<void>::Rejected(std::exception_ptr exception) {
+    Promise promise = Create();
+    promise.Reject(std::move(exception));
+    return promise;
+}
+
+void Promise<void>::Resolve() const {
+    auto& c = Core();
+    if (c.State() != PromiseState::Pending) {
+        c.LogStateError("Trying to resolve promise with state: ");
+        return;
+    }
+    detail::SettleScope scope(c);
+    c.state.store(PromiseState::Resolved, std::memory_order_release);
+    detail::RunActionsOnce(c.doneActions);
+}
+
+void Promise<void>::ResolveOnMainThread() const {
+    detail::PostToMainThread([self = *this] { self.Resolve(); });
+}
+
+void Promise<void>::Reject(std::exception_ptr exception, bool waitForMainThread) const {
+    auto& c = Core();
+    if (c.State() != PromiseState::Pending) {
+        c.LogStateError("Trying to reject promise with state: ");
+        return;
+    }
+    if (waitForMainThread && !detail::OnMainThread()) {
+        detail::PostToMainThread([self = *this, exception] { self.Reject(exception, false); });
+        return;
+    }
+    c.Fail(detail::OrMissingException(std::move(exception)));
+}
+
+void Promise<void>::ReportProgress(float progress) const {
+    Core().ReportProgress(progress, "Trying to report progress on promise with state: ");
+}
+
+void Promise<void>::Dispose() const { Core().Reset(); }
+
+void Promise<void>::Init() {
+    detail::UntypedClass& untyped = detail::Untyped();
+    for (int i = 0; i < POOL_CAPACITY; ++i) {
+        auto* core = new detail::PromiseCore<void>();
+        std::lock_guard guard(untyped.locker);
+        untyped.pool.push_back(core);
+    }
+}
+
+std::size_t Promise<void>::IdleCount() {
+    detail::UntypedClass& untyped = detail::Untyped();
+    std::lock_guard guard(untyped.locker);
+    return untyped.pool.size();
+}
+
+IPromise<> Promise<void>::AllOf(const std::vector<IPromise<>>& inputs, std::function<void(float)> progress) {
+    const int total = static_cast<int>(inputs.size());
+    if (total == 0) return Resolved();
+    struct Count {
+        Promise result = Create();
+        int current = 0;
+        int total;
+        std::function<void(float)> progress;
+    };
+    auto count = std::make_shared<Count>(Count{.total = total, .progress = std::move(progress)});
+    std::function<void()> success = [count] {
+        ++count->current;
+        if (count->progress) count->progress(static_cast<float>(count->current) / static_cast<float>(count->total));
+        if (count->current >= count->total && count->result.CurrentState() == PromiseState::Pending)
+            count->result.Resolve();
+    };
+    std::function<void(std::exception_ptr)> failure = [count](std::exception_ptr error) {
+        if (count->result.CurrentState() == PromiseState::Pending) count->result.Reject(error, false);
+    };
+    IPromise<> result = count->result;
+    for (const IPromise<>& input : inputs) input.Then(success).Catch(failure);
+    return result;
+}
+
+}  // namespace Services::Vantler::Core

@@ -1,0 +1,677 @@
+#pragma once
+// Promises: the outcome of something that ends later (a wait, the ads start-up, an ad being shown).
+//
+//     Promise<> loaded = Promise<>::Create();      // the owner keeps the settling side...
+//     IPromise<> view = loaded;                    // ...and hands out the subscribing side
+//     view.Done([] { ... });
+//     loaded.Resolve();                            // Done callbacks run inside this call
+//
+// Promise<> and IPromise<> (Promise<void>) carry no value; Promise<T> and IPromise<T> carry a T.
+//
+// Contracts a caller may rely on:
+// - A promise settles once: resolved or rejected. Settling again, or reporting progress after
+//   settling, writes an error line to the log and changes nothing.
+// - Callbacks are plain synchronous calls: they run inside the call that settles the promise, or at
+//   once inside the subscribing call when it has already settled, in subscription order. Nothing is
+//   deferred unless the main-thread variants are asked for. A callback that throws stops the rest
+//   of its list and the exception reaches whoever made that call; the new state stays.
+// - One promise is used from one thread at a time (the main thread in the game). Other threads
+//   settle through ResolveOnMainThread / Resolve(value, true) / Reject(e, true), which hop through
+//   the Dispatcher. Creating and releasing handles is safe on any thread.
+// - Handles are references: copying one shares the promise. When the last handle goes away the
+//   promise is reset (callbacks, progress, exception, value dropped), takes a new id and waits in
+//   its pool for the next Create, so ids never repeat and a stale id never matches. A callback that
+//   keeps its own promise alive keeps it only until it settles: callbacks are dropped once they can
+//   no longer run.
+// - Failures travel as std::exception_ptr; a rejection without an exception carries
+//   std::invalid_argument instead, so a Catch can always rethrow what it gets.
+#include <atomic>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <ranges>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Engine/Core/Log.h"
+
+namespace Services::Vantler::Core {
+
+enum class PromiseState : std::int32_t { Pending = 0, Resolved = 1, Rejected = 2 };
+
+std::string_view ToString(PromiseState state);
+
+// Guards the pools of the typed promises of every result type; the untyped pool has its own lock.
+struct PromiseLock {
+    static inline std::mutex Locker;
+};
+
+template <class T = void>
+class IPromise;
+template <class T = void>
+class Promise;
+
+namespace detail {
+
+// What every promise object holds apart from its success callbacks and value. Objects are never
+// freed: the last release resets one and puts it back into its pool.
+class PromiseBase {
+public:
+    static constexpr std::size_t ACTIONS_CAPACITY = 2;
+
+    PromiseBase(const PromiseBase&) = delete;
+    PromiseBase& operator=(const PromiseBase&) = delete;
+
+    void AddReference() noexcept { references.fetch_add(1, std::memory_order_relaxed); }
+    void ReleaseReference() noexcept {
+        if (references.fetch_sub(1, std::memory_order_acq_rel) == 1) Recycle();
+    }
+    // A promise fresh from its pool belongs to the one handle that Create returns.
+    void Adopted() noexcept { references.store(1, std::memory_order_relaxed); }
+
+    PromiseState State() const noexcept { return state.load(std::memory_order_acquire); }
+
+    void SubscribeProgress(std::function<void(float)> action);
+    void SubscribeCatch(std::function<void(std::exception_ptr)> action);
+    // The typed and the untyped promise word the progress error differently.
+    void ReportProgress(float value, std::string_view stateErrorPrefix);
+    // Pending to Rejected: stores the exception and runs the failure callbacks.
+    void Fail(std::exception_ptr error);
+    void LogStateError(std::string_view prefix) const;
+    // Empties every callback list (keeping capacity): after settling none of them can run again.
+    void DropActions() noexcept;
+
+    int id;
+    std::vector<std::function<void(float)>> progressActions;
+    std::vector<std::function<void(std::exception_ptr)>> failActions;
+    std::atomic<PromiseState> state{PromiseState::Pending};
+    std::exception_ptr exception;
+    float progress = 0;
+
+protected:
+    PromiseBase();
+    ~PromiseBase() = default;
+    void ResetBase() noexcept;
+    virtual void ClearDoneActions() noexcept = 0;
+    virtual void Recycle() noexcept = 0;
+
+private:
+    std::atomic<int> references{0};
+};
+
+// Holds a reference while callbacks run, so a callback that drops the last outside handle does not
+// recycle the promise under the loop, and drops the callbacks once the run is over (or has thrown).
+class SettleScope {
+public:
+    explicit SettleScope(PromiseBase& core) : core(core) { core.AddReference(); }
+    ~SettleScope() {
+        core.DropActions();
+        core.ReleaseReference();
+    }
+    SettleScope(const SettleScope&) = delete;
+    SettleScope& operator=(const SettleScope&) = delete;
+
+private:
+    PromiseBase& core;
+};
+
+// Runs a callback list in order, by index, reading the length anew before each step, so callbacks
+// subscribed during the run (to a still pending promise) run too. Empty entries are skipped. No
+// callback runs from inside the list: a callback that subscribes more (growing the list) or settles
+// the promise (dropping the lists) must not destroy the callback that is running.
+// Settling runs a list once, so its callbacks are moved out...
+template <class List, class... Args>
+void RunActionsOnce(List& list, const Args&... args) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto action = std::move(list[i]);
+        if (action) action(args...);
+    }
+}
+// ...while progress runs its list again at every report, so each callback is copied.
+template <class List, class... Args>
+void RunActionsKept(List& list, const Args&... args) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto action = list[i];
+        if (action) action(args...);
+    }
+}
+
+// The next id from the one counter that typed and untyped promises share; wraps around.
+int NextId() noexcept;
+// The Dispatcher, seen from here without including it (it includes this header).
+bool OnMainThread();
+void PostToMainThread(std::function<void()> action);
+// A rejection always carries something a Catch can rethrow.
+std::exception_ptr OrMissingException(std::exception_ptr error);
+
+template <class T>
+class PromiseCore final : public PromiseBase {
+public:
+    PromiseCore() { doneActions.reserve(ACTIONS_CAPACITY); }
+    void Reset() noexcept {
+        ResetBase();
+        result = T{};
+    }
+
+    std::vector<std::function<void(const T&)>> doneActions;
+    T result{};
+
+private:
+    void ClearDoneActions() noexcept override { doneActions.clear(); }
+    void Recycle() noexcept override;
+};
+
+template <>
+class PromiseCore<void> final : public PromiseBase {
+public:
+    PromiseCore() { doneActions.reserve(ACTIONS_CAPACITY); }
+    void Reset() noexcept { ResetBase(); }
+
+    std::vector<std::function<void()>> doneActions;
+
+private:
+    void ClearDoneActions() noexcept override { doneActions.clear(); }
+    void Recycle() noexcept override;
+};
+
+}  // namespace detail
+
+// The identity and state of any promise, typed or not. A default-made handle refers to nothing
+// ("no promise"); every other operation needs a promise behind the handle.
+class IBasePromise {
+public:
+    IBasePromise() noexcept = default;
+    IBasePromise(const IBasePromise& other) noexcept : core(other.core) {
+        if (core) core->AddReference();
+    }
+    IBasePromise(IBasePromise&& other) noexcept : core(std::exchange(other.core, nullptr)) {}
+    IBasePromise& operator=(const IBasePromise& other) noexcept {
+        IBasePromise copy(other);
+        std::swap(core, copy.core);
+        return *this;
+    }
+    IBasePromise& operator=(IBasePromise&& other) noexcept {
+        IBasePromise taken(std::move(other));
+        std::swap(core, taken.core);
+        return *this;
+    }
+    ~IBasePromise() {
+        if (core) core->ReleaseReference();
+    }
+
+    int Id() const { return core->id; }
+    PromiseState CurrentState() const { return core->State(); }
+
+    explicit operator bool() const noexcept { return core != nullptr; }
+    // The same promise object. (A recycled object is a different promise: compare Ids for that.)
+    friend bool operator==(const IBasePromise& a, const IBasePromise& b) noexcept { return a.core == b.core; }
+
+protected:
+    struct Adopt {};
+    IBasePromise(detail::PromiseBase* adopted, Adopt) noexcept : core(adopted) {}
+    explicit IBasePromise(detail::PromiseBase* shared) noexcept : core(shared) {
+        if (core) core->AddReference();
+    }
+
+    detail::PromiseBase* core = nullptr;
+};
+
+// A handle to any promise of result type T, or of no result for T = void.
+template <class H>
+concept PromiseHandle = std::derived_from<H, IBasePromise> && requires { typename H::ResultType; };
+
+// A sequence of promise handles (an array, a vector, a view...), walked once.
+template <class R>
+concept PromiseRange =
+    std::ranges::input_range<R> && PromiseHandle<std::remove_cvref_t<std::ranges::range_value_t<R>>>;
+
+template <PromiseRange R>
+using RangeResult = typename std::remove_cvref_t<std::ranges::range_value_t<R>>::ResultType;
+
+// The subscribing side of a promise without a result.
+template <>
+class IPromise<void> : public IBasePromise {
+public:
+    using ResultType = void;
+
+    IPromise() noexcept = default;
+
+    // By state: Pending keeps the action; Resolved runs it now; Rejected ignores it.
+    void Done(std::function<void()> action) const;
+    // Pending keeps it; Resolved runs it now with the last reported value; Rejected ignores it.
+    void Progress(std::function<void(float)> action) const { core->SubscribeProgress(std::move(action)); }
+    // Pending keeps it; Rejected runs it now with the exception; Resolved ignores it.
+    void Catch(std::function<void(std::exception_ptr)> action) const { core->SubscribeCatch(std::move(action)); }
+    // Runs once either way: kept while pending, at once once settled.
+    void Always(std::function<void()> action) const;
+
+    // A new promise that settles after this one: onSuccess runs, then it resolves; onError runs with
+    // the exception, then it rejects with it. Progress is passed on. If onSuccess or onError throws,
+    // the new promise stays pending.
+    IPromise<> Then(std::function<void()> onSuccess = {},
+                    std::function<void(std::exception_ptr)> onError = {}) const;
+    // Wires this promise's progress and outcome into other; returns this promise.
+    IPromise<> Channel(const Promise<>& other) const;
+
+protected:
+    using IBasePromise::IBasePromise;
+    detail::PromiseCore<void>& Core() const { return static_cast<detail::PromiseCore<void>&>(*core); }
+};
+
+// The subscribing side of a promise with a result of type T (any value type, pointer or smart
+// pointer; T's default value stands in when there is no result).
+template <class T>
+class IPromise : public IBasePromise {
+    static_assert(!std::is_reference_v<T>, "a promise keeps its result: use a value, pointer or smart pointer");
+    static_assert(std::default_initializable<T> && std::copy_constructible<T>,
+                  "a promise result needs a default value and must be copyable");
+
+public:
+    using ResultType = T;
+
+    IPromise() noexcept = default;
+
+    // Pending keeps the action; Resolved runs it now with the result; Rejected ignores it.
+    void Done(std::function<void(const T&)> action) const;
+    void Progress(std::function<void(float)> action) const { core->SubscribeProgress(std::move(action)); }
+    void Catch(std::function<void(std::exception_ptr)> action) const { core->SubscribeCatch(std::move(action)); }
+    // Runs once either way, with the result, or T's default value after a rejection.
+    void Always(std::function<void(const T&)> action) const;
+
+    // An untyped promise that settles after this one (see IPromise<>::Then); the value stops here.
+    IPromise<> Then(std::function<void(const T&)> onSuccess = {},
+                    std::function<void(std::exception_ptr)> onError = {}) const;
+    // Wires this promise's progress, outcome and value into other; returns this promise.
+    IPromise<T> Channel(const Promise<T>& other) const;
+
+protected:
+    using IBasePromise::IBasePromise;
+    detail::PromiseCore<T>& Core() const { return static_cast<detail::PromiseCore<T>&>(*core); }
+};
+
+namespace detail {
+// The scratch list that All fills with its inputs. It is shared per thread to save an allocation
+// per call; a callback that starts another All while the outer one is still subscribing gets a
+// private list, so the outer call's inputs all stay subscribed.
+class AllScratch {
+public:
+    AllScratch();
+    ~AllScratch();
+    AllScratch(const AllScratch&) = delete;
+    AllScratch& operator=(const AllScratch&) = delete;
+    std::vector<IPromise<>>& List() { return *list; }
+
+private:
+    std::vector<IPromise<>> own;
+    std::vector<IPromise<>>* list;
+    bool borrowed;
+};
+}  // namespace detail
+
+// The settling side of a promise without a result, and the class-wide operations.
+template <>
+class Promise<void> : public IPromise<void> {
+public:
+    static constexpr int POOL_CAPACITY = 8;
+    static constexpr std::size_t ACTIONS_CAPACITY = detail::PromiseBase::ACTIONS_CAPACITY;
+
+    Promise() noexcept = default;
+
+    // An idle promise from the pool, or a new one. Any thread.
+    static Promise Create();
+    // One shared promise that is always resolved: Done runs at once and keeps nothing.
+    static IPromise<> Resolved();
+    // A promise rejected at once, on the calling thread, with any exception object.
+    static IPromise<> Rejected(std::exception_ptr exception);
+    template <class E>
+        requires(!std::same_as<std::decay_t<E>, std::exception_ptr>)
+    static IPromise<> Rejected(E&& exception) {
+        return Rejected(std::make_exception_ptr(std::forward<E>(exception)));
+    }
+
+    void Resolve() const;
+    // Always defers the Resolve to the dispatcher's next pass, even on the main thread.
+    void ResolveOnMainThread() const;
+    // The state is tested here, on the calling thread; with waitForMainThread off the main thread
+    // the rejection itself happens in the dispatcher's next pass (and is tested again there).
+    void Reject(std::exception_ptr exception, bool waitForMainThread = false) const;
+    template <class E>
+        requires(!std::same_as<std::decay_t<E>, std::exception_ptr>)
+    void Reject(E&& exception, bool waitForMainThread = false) const {
+        Reject(std::make_exception_ptr(std::forward<E>(exception)), waitForMainThread);
+    }
+    // Not clamped or checked; subscribers get the value as given.
+    void ReportProgress(float progress) const;
+    // Back to a fresh pending state in place (no callbacks, no exception, progress 0), keeping the
+    // id. The reset step of recycling; nothing else needs it.
+    void Dispose() const;
+
+    // The outcome of the first input to settle; later outcomes are dropped quietly. No input: the
+    // result never settles. Over typed inputs the value is not kept.
+    template <PromiseRange R>
+    static IPromise<> Race(R&& promises);
+    static IPromise<> Race(std::initializer_list<IPromise<>> promises) { return Race<>(std::span(promises)); }
+    template <class T>
+    static IPromise<> Race(std::initializer_list<IPromise<T>> promises) {
+        return Race<>(std::span(promises));
+    }
+
+    // Resolves once every input has resolved and rejects on the first rejection; progress gets the
+    // share of inputs resolved so far (also after a rejection). No input: the shared Resolved().
+    // An input listed twice counts twice. Over typed inputs the values are not collected.
+    template <PromiseRange R>
+    static IPromise<> All(R&& promises, std::function<void(float)> progress = {});
+    static IPromise<> All(std::initializer_list<IPromise<>> promises, std::function<void(float)> progress = {}) {
+        return All<>(std::span(promises), std::move(progress));
+    }
+    template <class T>
+    static IPromise<> All(std::initializer_list<IPromise<T>> promises, std::function<void(float)> progress = {}) {
+        return All<>(std::span(promises), std::move(progress));
+    }
+
+    // Start-up, once before the first scene (a load hook): makes POOL_CAPACITY promises ahead.
+    static void Init();
+    // Idle promises waiting in the pool.
+    static std::size_t IdleCount();
+
+private:
+    friend class IPromise<void>;
+    friend class detail::PromiseCore<void>;
+    template <class>
+    friend class IPromise;
+    template <class>
+    friend class Promise;
+
+    explicit Promise(detail::PromiseCore<void>* adopted) noexcept : IPromise<void>(adopted, Adopt{}) {}
+    static IPromise<> AllOf(const std::vector<IPromise<>>& inputs, std::function<void(float)> progress);
+    template <class T>
+    static IPromise<> AllTyped(std::vector<IPromise<T>> inputs, std::function<void(float)> progress);
+};
+
+// The settling side of a promise with a result. Each result type has its own pool, filled only by
+// recycling, under the shared PromiseLock::Locker.
+template <class T>
+class Promise : public IPromise<T> {
+public:
+    static constexpr int POOL_CAPACITY = 8;
+    static constexpr std::size_t ACTIONS_CAPACITY = detail::PromiseBase::ACTIONS_CAPACITY;
+
+    Promise() noexcept = default;
+
+    static Promise Create();
+    // A promise of its own, resolved at once with the result.
+    static IPromise<T> Resolved(T result);
+    // A promise rejected at once with any exception object (and the exception logged).
+    static IPromise<T> Rejected(std::exception_ptr exception);
+    template <class E>
+        requires(!std::same_as<std::decay_t<E>, std::exception_ptr>)
+    static IPromise<T> Rejected(E&& exception) {
+        return Rejected(std::make_exception_ptr(std::forward<E>(exception)));
+    }
+
+    // With waitForMainThread off the main thread, the whole call (state test included) moves to
+    // the dispatcher's next pass.
+    void Resolve(T result, bool waitForMainThread = false) const;
+    // As Resolve; a rejection is written to the log as an exception when it happens.
+    void Reject(std::exception_ptr exception, bool waitForMainThread = false) const;
+    template <class E>
+        requires(!std::same_as<std::decay_t<E>, std::exception_ptr>)
+    void Reject(E&& exception, bool waitForMainThread = false) const {
+        Reject(std::make_exception_ptr(std::forward<E>(exception)), waitForMainThread);
+    }
+    void ReportProgress(float progress) const;
+    // As Promise<>::Dispose, and the result goes back to T's default value.
+    void Dispose() const;
+
+    // The outcome and value of the first input to settle.
+    template <PromiseRange R>
+        requires std::same_as<RangeResult<R>, T>
+    static IPromise<T> Race(R&& promises);
+    static IPromise<T> Race(std::initializer_list<IPromise<T>> promises) { return Race<>(std::span(promises)); }
+
+    static std::size_t IdleCount();
+
+private:
+    friend class detail::PromiseCore<T>;
+    friend class IPromise<T>;
+
+    explicit Promise(detail::PromiseCore<T>* adopted) noexcept : IPromise<T>(adopted, IBasePromise::Adopt{}) {}
+    static std::vector<detail::PromiseCore<T>*>& Pool();
+};
+
+// ---- Typed promises ---------------------------------------------------------------------------
+
+template <class T>
+void IPromise<T>::Done(std::function<void(const T&)> action) const {
+    auto& c = Core();
+    switch (c.State()) {
+        case PromiseState::Pending: c.doneActions.push_back(std::move(action)); break;
+        case PromiseState::Resolved: action(c.result); break;
+        case PromiseState::Rejected: break;
+    }
+}
+
+template <class T>
+void IPromise<T>::Always(std::function<void(const T&)> action) const {
+    auto& c = Core();
+    if (c.State() == PromiseState::Pending) {
+        c.failActions.push_back([action](std::exception_ptr) { action(T{}); });
+        c.doneActions.push_back(std::move(action));
+    } else {
+        action(c.result);  // T's default value when rejected
+    }
+}
+
+template <class T>
+IPromise<> IPromise<T>::Then(std::function<void(const T&)> onSuccess,
+                             std::function<void(std::exception_ptr)> onError) const {
+    Promise<> next = Promise<>::Create();
+    Progress([next](float value) { next.ReportProgress(value); });
+    Done([next, onSuccess = std::move(onSuccess)](const T& result) {
+        if (onSuccess) onSuccess(result);
+        next.Resolve();
+    });
+    Catch([next, onError = std::move(onError)](std::exception_ptr error) {
+        if (onError) onError(error);
+        next.Reject(error, false);
+    });
+    return next;
+}
+
+template <class T>
+IPromise<T> IPromise<T>::Channel(const Promise<T>& other) const {
+    Progress([other](float value) { other.ReportProgress(value); });
+    Done([other](const T& result) { other.Resolve(result, false); });
+    Catch([other](std::exception_ptr error) { other.Reject(error, false); });
+    return *this;
+}
+
+template <class T>
+std::vector<detail::PromiseCore<T>*>& Promise<T>::Pool() {
+    // Never destroyed: handles in other static objects may still be released while the program ends.
+    static auto& pool = *[] {
+        auto* made = new std::vector<detail::PromiseCore<T>*>;
+        made->reserve(POOL_CAPACITY);
+        return made;
+    }();
+    return pool;
+}
+
+template <class T>
+Promise<T> Promise<T>::Create() {
+    detail::PromiseCore<T>* core = nullptr;
+    {
+        std::lock_guard guard(PromiseLock::Locker);
+        auto& pool = Pool();
+        if (!pool.empty()) {
+            core = pool.back();
+            pool.pop_back();
+        }
+    }
+    if (core == nullptr) core = new detail::PromiseCore<T>();
+    core->Adopted();
+    return Promise(core);
+}
+
+template <class T>
+std::size_t Promise<T>::IdleCount() {
+    std::lock_guard guard(PromiseLock::Locker);
+    return Pool().size();
+}
+
+template <class T>
+IPromise<T> Promise<T>::Resolved(T result) {
+    Promise promise = Create();
+    promise.Resolve(std::move(result));
+    return promise;
+}
+
+template <class T>
+IPromise<T> Promise<T>::Rejected(std::exception_ptr exception) {
+    Promise promise = Create();
+    promise.Reject(std::move(exception));
+    return promise;
+}
+
+template <class T>
+void Promise<T>::Resolve(T result, bool waitForMainThread) const {
+    if (waitForMainThread && !detail::OnMainThread()) {
+        detail::PostToMainThread([self = *this, result = std::move(result)]() mutable {
+            self.Resolve(std::move(result), false);
+        });
+        return;
+    }
+    auto& c = this->Core();
+    if (c.State() != PromiseState::Pending) {
+        c.LogStateError("Trying to resolve promise with state: ");
+        return;
+    }
+    detail::SettleScope scope(c);
+    c.result = std::move(result);
+    c.state.store(PromiseState::Resolved, std::memory_order_release);
+    detail::RunActionsOnce(c.doneActions, c.result);
+}
+
+template <class T>
+void Promise<T>::Reject(std::exception_ptr exception, bool waitForMainThread) const {
+    if (waitForMainThread && !detail::OnMainThread()) {
+        detail::PostToMainThread([self = *this, exception] { self.Reject(exception, false); });
+        return;
+    }
+    auto& c = this->Core();
+    if (c.State() != PromiseState::Pending) {
+        c.LogStateError("Trying to reject promise with state: ");
+        return;
+    }
+    exception = detail::OrMissingException(std::move(exception));
+    Engine::Log::Exception(exception);
+    c.Fail(std::move(exception));
+}
+
+template <class T>
+void Promise<T>::ReportProgress(float progress) const {
+    this->Core().ReportProgress(progress, "Trying to report progress on promise with state ");
+}
+
+template <class T>
+void Promise<T>::Dispose() const {
+    this->Core().Reset();
+}
+
+template <class T>
+void detail::PromiseCore<T>::Recycle() noexcept {
+    // Reset before taking the lock: dropping callbacks can release other promises, whose pools
+    // take locks of their own.
+    Reset();
+    std::lock_guard guard(PromiseLock::Locker);
+    id = NextId();
+    Promise<T>::Pool().push_back(this);
+}
+
+template <class T>
+template <PromiseRange R>
+    requires std::same_as<RangeResult<R>, T>
+IPromise<T> Promise<T>::Race(R&& promises) {
+    Promise result = Create();
+    std::function<void(const T&)> success = [result](const T& value) {
+        if (result.CurrentState() == PromiseState::Pending) result.Resolve(value, false);
+    };
+    std::function<void(std::exception_ptr)> failure = [result](std::exception_ptr error) {
+        if (result.CurrentState() == PromiseState::Pending) result.Reject(error, false);
+    };
+    for (auto&& input : promises) IPromise<T>(input).Then(success).Catch(failure);
+    return result;
+}
+
+// ---- Combinators of the untyped class ---------------------------------------------------------
+
+template <PromiseRange R>
+IPromise<> Promise<void>::Race(R&& promises) {
+    Promise result = Create();
+    std::function<void(std::exception_ptr)> failure = [result](std::exception_ptr error) {
+        if (result.CurrentState() == PromiseState::Pending) result.Reject(error, false);
+    };
+    using T = RangeResult<R>;
+    if constexpr (std::is_void_v<T>) {
+        std::function<void()> success = [result] {
+            if (result.CurrentState() == PromiseState::Pending) result.Resolve();
+        };
+        for (auto&& input : promises) IPromise<>(input).Then(success).Catch(failure);
+    } else {
+        std::function<void(const T&)> success = [result](const T&) {
+            if (result.CurrentState() == PromiseState::Pending) result.Resolve();
+        };
+        for (auto&& input : promises) IPromise<T>(input).Then(success).Catch(failure);
+    }
+    return result;
+}
+
+template <PromiseRange R>
+IPromise<> Promise<void>::All(R&& promises, std::function<void(float)> progress) {
+    using T = RangeResult<R>;
+    if constexpr (std::is_void_v<T>) {
+        detail::AllScratch scratch;
+        for (auto&& input : promises) scratch.List().push_back(IPromise<>(input));
+        return AllOf(scratch.List(), std::move(progress));
+    } else {
+        std::vector<IPromise<T>> inputs;
+        if constexpr (std::ranges::sized_range<R>) inputs.reserve(std::ranges::size(promises));
+        for (auto&& input : promises) inputs.push_back(IPromise<T>(input));
+        return AllTyped<T>(std::move(inputs), std::move(progress));
+    }
+}
+
+template <class T>
+IPromise<> Promise<void>::AllTyped(std::vector<IPromise<T>> inputs, std::function<void(float)> progress) {
+    const int total = static_cast<int>(inputs.size());
+    if (total == 0) return Resolved();
+    struct Count {
+        Promise result = Create();
+        int current = 0;
+        int total;
+        std::function<void(float)> progress;
+    };
+    auto count = std::make_shared<Count>(Count{.total = total, .progress = std::move(progress)});
+    std::function<void(const T&)> success = [count](const T&) {
+        ++count->current;
+        if (count->progress) count->progress(static_cast<float>(count->current) / static_cast<float>(count->total));
+        if (count->current == count->total && count->result.CurrentState() == PromiseState::Pending)
+            count->result.Resolve();
+    };
+    std::function<void(std::exception_ptr)> failure = [count](std::exception_ptr error) {
+        if (count->result.CurrentState() == PromiseState::Pending) count->result.Reject(error, false);
+    };
+    IPromise<> result = count->result;
+    for (const IPromise<T>& input : inputs) input.Then(success).Catch(failure);
+    return result;
+}
+
+}  // namespace Services::Vantler::Core
