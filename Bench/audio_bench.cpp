@@ -1,0 +1,31 @@
+// The mixer's cost for one device buffer: how long the device holds the audio lock.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Engine/Audio/Mixer.h"
+
+namespace {
+
+void MixBuffer(benchmark::State& state) {
+    const int voiceCount = static_cast<int>(state.range(0));
+    std::vector<float> sine(48000);
+    for (std::size_t i = 0; i < sine.size(); ++i) sine[i] = 0.5f * std::sin(static_cast<float>(i) * 0.0576f);
+    Engine::VoicePool pool;
+    std::vector<float> out(2 * 512);  // 512 stereo frames, the device's buffer
+    for (auto _ : state) {
+        state.PauseTiming();
+        pool.StopAll();
+        for (int i = 0; i < voiceCount; ++i) pool.Start({sine, 1, 44100}, 0.6f + 0.1f * static_cast<float>(i), 1);
+        state.ResumeTiming();
+        Engine::Mix(pool.Voices(), out, {48000, 2}, 0.8f);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["voices"] = voiceCount;
+}
+BENCHMARK(MixBuffer)->Arg(1)->Arg(8)->Arg(Engine::VoicePool::Capacity);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,20 @@
+#include "Engine/Audio/AudioSource.h"
+
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Core/Log.h"
+
+namespace Engine {
+
+void AudioSource::PlayOneShot(AudioClipView clip, float volumeScale) {
+    if (!IsActiveAndEnabled()) {
+        Log::Warning("PlayOneShot: the audio source is disabled or its object inactive; nothing plays");
+        return;
+    }
+    AudioSystem::Current().Play(clip, pitch, volume * volumeScale, GetInstanceID());
+}
+
+bool AudioSource::IsPlaying() const { return AudioSystem::Current().PlayingCount(GetInstanceID()) > 0; }
+
+void AudioSource::OnDisable() { AudioSystem::Current().StopOwner(GetInstanceID()); }
+
+}  // namespace Engine

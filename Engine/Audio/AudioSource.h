@@ -1,0 +1,27 @@
+#pragma once
+// A component that plays sounds from its object: one-shots that overlap whatever is still playing.
+//
+// Each one-shot keeps the pitch and volume the source had when it started, so setting a higher
+// pitch before every note of a chain plays a rising run instead of bending the notes still sounding.
+// Disabling or destroying the source stops its one-shots.
+#include "Engine/Audio/AudioClipView.h"
+#include "Engine/Core/Component.h"
+
+namespace Engine {
+
+class AudioSource : public Component {
+public:
+    float pitch = 1;
+    float volume = 1;
+
+    // Plays the clip once at this source's pitch and volume × volumeScale on the current audio
+    // system. On a disabled source or an inactive object it plays nothing and logs a warning.
+    void PlayOneShot(AudioClipView clip, float volumeScale = 1);
+    // Whether one of this source's one-shots is still sounding.
+    bool IsPlaying() const;
+
+protected:
+    void OnDisable() override;
+};
+
+}  // namespace Engine

@@ -1,0 +1,99 @@
+#include "Engine/Audio/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+namespace {
+
+// The sample of clip channel `channel` at fractional frame `position`; past the end is silence.
+float SampleAt(const AudioClipView& clip, std::size_t frame, float fraction, int channel) {
+    const std::size_t frames = clip.FrameCount();
+    const std::size_t stride = static_cast<std::size_t>(clip.channels);
+    const float a = clip.samples[frame * stride + static_cast<std::size_t>(channel)];
+    const float b = frame + 1 < frames ? clip.samples[(frame + 1) * stride + static_cast<std::size_t>(channel)] : 0.0f;
+    return a + (b - a) * fraction;
+}
+
+void MixVoice(Voice& voice, std::span<float> out, MixFormat format) {
+    const AudioClipView& clip = voice.clip;
+    const std::size_t frames = clip.FrameCount();
+    const std::size_t outChannels = static_cast<std::size_t>(format.channels);
+    const std::size_t outFrames = out.size() / outChannels;
+    const double step = static_cast<double>(voice.pitch) * clip.sampleRate / format.sampleRate;
+    for (std::size_t i = 0; i < outFrames; ++i) {
+        const std::size_t frame = static_cast<std::size_t>(voice.position);
+        if (frame >= frames) {
+            voice.active = false;
+            return;
+        }
+        const float fraction = static_cast<float>(voice.position - static_cast<double>(frame));
+        float* target = &out[i * outChannels];
+        if (clip.channels == 1) {
+            const float s = SampleAt(clip, frame, fraction, 0) * voice.volume;
+            for (std::size_t c = 0; c < outChannels; ++c) target[c] += s;
+        } else if (outChannels == 1) {
+            float sum = 0;
+            for (int c = 0; c < clip.channels; ++c) sum += SampleAt(clip, frame, fraction, c);
+            target[0] += sum / static_cast<float>(clip.channels) * voice.volume;
+        } else {
+            const std::size_t shared = std::min(outChannels, static_cast<std::size_t>(clip.channels));
+            for (std::size_t c = 0; c < shared; ++c)
+                target[c] += SampleAt(clip, frame, fraction, static_cast<int>(c)) * voice.volume;
+        }
+        voice.position += step;
+    }
+    if (static_cast<std::size_t>(voice.position) >= frames) voice.active = false;
+}
+
+}  // namespace
+
+void Mix(std::span<Voice> voices, std::span<float> out, MixFormat format, float gain) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    if (format.channels <= 0 || format.sampleRate <= 0) return;
+    for (Voice& voice : voices)
+        if (voice.active) MixVoice(voice, out, format);
+    for (float& s : out) s = std::clamp(s * gain, -1.0f, 1.0f);
+}
+
+Voice* VoicePool::Start(AudioClipView clip, float pitch, float volume, int owner) {
+    if (!clip.Playable()) return nullptr;
+    Voice* slot = nullptr;
+    for (Voice& v : voices) {
+        if (!v.active) {
+            slot = &v;
+            break;
+        }
+        if (!slot || v.serial < slot->serial) slot = &v;  // the oldest, should none be free
+    }
+    // A pitch or volume that is not a number would never end the voice or poison the mix.
+    pitch = std::isfinite(pitch) ? std::clamp(pitch, MinPitch, MaxPitch) : 1.0f;
+    volume = std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f;
+    *slot = Voice{clip, 0.0, pitch, volume, true, nextSerial++, owner};
+    return slot;
+}
+
+void VoicePool::StopOwner(int owner) {
+    for (Voice& v : voices)
+        if (v.owner == owner) v.active = false;
+}
+
+void VoicePool::StopClip(const float* samples) {
+    for (Voice& v : voices)
+        if (v.clip.samples.data() == samples) v.active = false;
+}
+
+void VoicePool::StopAll() {
+    for (Voice& v : voices) v.active = false;
+}
+
+int VoicePool::ActiveCount() const {
+    return static_cast<int>(std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return v.active; }));
+}
+
+int VoicePool::ActiveCount(int owner) const {
+    return static_cast<int>(
+        std::count_if(voices.begin(), voices.end(), [owner](const Voice& v) { return v.active && v.owner == owner; }));
+}
+
+}  // namespace Engine

@@ -1,0 +1,6 @@
+#pragma once
+#include <atomic>
+
+namespace AudioTests {
+extern std::atomic<long long> heapAllocations;
+}

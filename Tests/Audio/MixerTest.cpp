@@ -1,0 +1,212 @@
+// The mixer as a pure function: voices in, samples out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Audio/Mixer.h"
+#include "Tests/Audio/AllocationCount.h"
+#include "Tests/Audio/Sound.h"
+
+using namespace Engine;
+using namespace AudioTests;
+
+namespace {
+
+Voice Playing(const Clip& clip, float pitch = 1, float volume = 1) {
+    Voice v;
+    v.clip = clip.View();
+    v.pitch = pitch;
+    v.volume = volume;
+    v.active = true;
+    return v;
+}
+
+TEST(Mixer, APitchedVoiceSoundsAtPitchTimesItsFrequency) {
+    struct Case {
+        float pitch;
+        int clipRate, outRate, outChannels;
+        double expectedHertz;
+    };
+    const Case cases[] = {
+        {1, 48000, 48000, 1, 440},
+        {1.5f, 48000, 48000, 1, 660},
+        {0.6f, 48000, 48000, 1, 264},
+        {3, 48000, 48000, 2, 1320},
+        {1, 22050, 48000, 2, 440},  // the clip's own rate is honoured
+        {1.5f, 44100, 48000, 1, 660},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pitch " + std::to_string(c.pitch) + ", clip at " + std::to_string(c.clipRate));
+        const Clip sine = Sine(440, c.clipRate, 2.0);
+        Voice voice = Playing(sine, c.pitch);
+        std::vector<float> out(static_cast<std::size_t>(c.outRate / 2 * c.outChannels));  // half a second
+        Mix({&voice, 1}, out, {c.outRate, c.outChannels});
+        ASSERT_TRUE(voice.active);
+        for (int channel = 0; channel < c.outChannels; ++channel)
+            EXPECT_NEAR(MeasureHertz(out, c.outChannels, channel, c.outRate), c.expectedHertz, c.expectedHertz * 0.005);
+    }
+}
+
+TEST(Mixer, AVoiceEndsWhenItsClipIsUsedUpAtItsPitch) {
+    const Clip clip = Flat(0.5f, 4800);
+    Voice voice = Playing(clip, 1.5f);  // 4800 frames at 1.5 last 3200 output frames
+    std::vector<float> out(3199);
+    Mix({&voice, 1}, out, {48000, 1});
+    EXPECT_TRUE(voice.active);
+    std::vector<float> rest(100);
+    Mix({&voice, 1}, rest, {48000, 1});
+    EXPECT_FALSE(voice.active);
+    EXPECT_GT(rest[0], 0.0f);
+    for (std::size_t i = 1; i < rest.size(); ++i) ASSERT_EQ(rest[i], 0.0f) << i;
+    Mix({&voice, 1}, rest, {48000, 1});
+    for (float s : rest) ASSERT_EQ(s, 0.0f) << "an ended voice stays silent";
+}
+
+TEST(Mixer, VoicesOverlapAddUpAndEndOneByOne) {
+    const Clip longer = Flat(0.25f, 100);
+    const Clip shorter = Flat(0.5f, 50);
+    Voice voices[] = {Playing(longer), Playing(shorter), Voice{}};
+    voices[2].clip = longer.View();  // inactive: never heard
+    std::vector<float> out(2 * 150);
+    Mix(voices, out, {48000, 2});
+    for (std::size_t f = 0; f < 150; ++f) {
+        const float expected = f < 50 ? 0.75f : f < 100 ? 0.25f : 0.0f;
+        ASSERT_FLOAT_EQ(out[2 * f], expected) << f;
+        ASSERT_FLOAT_EQ(out[2 * f + 1], expected) << f;
+    }
+    EXPECT_FALSE(voices[0].active);
+    EXPECT_FALSE(voices[1].active);
+}
+
+TEST(Mixer, VolumeGainAndClamping) {
+    struct Case {
+        const char* what;
+        float value, volume, gain, expected;
+    };
+    const Case cases[] = {
+        {"voice volume", 0.5f, 0.5f, 1, 0.25f},
+        {"master gain", 0.5f, 1, 0.5f, 0.25f},
+        {"muted", 0.5f, 1, 0, 0},
+        {"clamped high", 0.8f, 2, 1, 1},
+        {"clamped low", -0.8f, 2, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Clip clip = Flat(c.value, 10);
+        Voice voice = Playing(clip, 1, c.volume);
+        std::vector<float> out(5, 9.0f);  // overwritten, not added to
+        Mix({&voice, 1}, out, {48000, 1}, c.gain);
+        for (float s : out) EXPECT_FLOAT_EQ(s, c.expected);
+    }
+}
+
+TEST(Mixer, ChannelsMapBetweenClipAndOutput) {
+    Clip stereo{{0.2f, -0.4f, 0.2f, -0.4f}, 2, 48000};
+    Clip mono = Flat(0.3f, 2);
+    struct Case {
+        const char* what;
+        const Clip* clip;
+        int outChannels;
+        std::vector<float> firstFrame;
+    };
+    const Case cases[] = {
+        {"stereo on stereo keeps sides", &stereo, 2, {0.2f, -0.4f}},
+        {"stereo on mono averages", &stereo, 1, {-0.1f}},
+        {"mono on stereo plays on both", &mono, 2, {0.3f, 0.3f}},
+        {"stereo on four channels leaves the rest silent", &stereo, 4, {0.2f, -0.4f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Voice voice = Playing(*c.clip);
+        std::vector<float> out(static_cast<std::size_t>(c.outChannels));
+        Mix({&voice, 1}, out, {48000, c.outChannels});
+        for (std::size_t i = 0; i < out.size(); ++i) EXPECT_FLOAT_EQ(out[i], c.firstFrame[i]) << i;
+    }
+}
+
+TEST(Mixer, ResamplesBetweenFramesByLinearInterpolation) {
+    const Clip ramp{{0, 1, 0.5f}, 1, 48000};
+    Voice voice = Playing(ramp, 0.5f);
+    std::vector<float> out(6);
+    Mix({&voice, 1}, out, {48000, 1});
+    const std::vector<float> expected = {0, 0.5f, 1, 0.75f, 0.5f, 0.25f};  // past the end fades to silence
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_FLOAT_EQ(out[i], expected[i]) << i;
+    EXPECT_FALSE(voice.active);
+}
+
+TEST(VoicePool, AFullPoolGivesTheOldestVoiceToTheNewOne) {
+    const Clip clip = Flat(0.1f, 1000);
+    VoicePool pool;
+    std::vector<Voice*> started;
+    for (int i = 0; i < VoicePool::Capacity; ++i) started.push_back(pool.Start(clip.View(), 1, 1, i + 1));
+    EXPECT_EQ(pool.ActiveCount(), VoicePool::Capacity);
+
+    Voice* newest = pool.Start(clip.View(), 1, 1, 99);
+    EXPECT_EQ(newest, started[0]) << "the oldest voice's slot";
+    EXPECT_EQ(pool.ActiveCount(), VoicePool::Capacity);
+    EXPECT_EQ(pool.ActiveCount(1), 0);
+    EXPECT_EQ(pool.ActiveCount(99), 1);
+    EXPECT_EQ(pool.Start(clip.View(), 1, 1, 100), started[1]) << "then the next oldest";
+
+    started[5]->active = false;  // a voice ends: its slot is free again, nothing is stolen
+    EXPECT_EQ(pool.Start(clip.View(), 1, 1, 101), started[5]);
+    EXPECT_EQ(pool.ActiveCount(3), 1);
+}
+
+TEST(VoicePool, StartingAVoiceAllocatesNothing) {
+    const Clip clip = Flat(0.1f, 1000);
+    VoicePool pool;
+    std::vector<float> out(512);
+    const long long before = heapAllocations.load();
+    for (int i = 0; i < 3 * VoicePool::Capacity; ++i) pool.Start(clip.View(), 1.5f, 1, i);  // steals too
+    const long long afterStarts = heapAllocations.load();
+    Mix(pool.Voices(), out, {48000, 2});
+    EXPECT_EQ(afterStarts - before, 0);
+    EXPECT_EQ(heapAllocations.load(), afterStarts) << "mixing allocates nothing either";
+}
+
+TEST(VoicePool, StartsOnlyPlayableClipsAndKeepsPitchAndVolumeSane) {
+    VoicePool pool;
+    const Clip clip = Flat(0.1f, 10);
+    const Clip none{{}, 1, 48000};
+    EXPECT_EQ(pool.Start(none.View(), 1, 1), nullptr);
+    EXPECT_EQ(pool.Start({clip.samples, 0, 48000}, 1, 1), nullptr);
+    EXPECT_EQ(pool.Start({clip.samples, 1, 0}, 1, 1), nullptr);
+    EXPECT_EQ(pool.ActiveCount(), 0);
+
+    struct Case {
+        float pitch, volume, expectedPitch, expectedVolume;
+    };
+    const Case cases[] = {
+        {0, 1, MinPitch, 1},  // a stopped voice would never end
+        {-2, 1, MinPitch, 1},
+        {100, 1, MaxPitch, 1},
+        {std::nanf(""), std::nanf(""), 1, 0},
+        {1, -3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Voice* v = pool.Start(clip.View(), c.pitch, c.volume);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->pitch, c.expectedPitch);
+        EXPECT_EQ(v->volume, c.expectedVolume);
+    }
+}
+
+TEST(VoicePool, StopsByOwnerByClipOrAll) {
+    const Clip a = Flat(0.1f, 10);
+    const Clip b = Flat(0.1f, 10);
+    VoicePool pool;
+    pool.Start(a.View(), 1, 1, 1);
+    pool.Start(b.View(), 1, 1, 1);
+    pool.Start(a.View(), 1, 1, 2);
+    pool.Start(b.View(), 1, 1, 2);
+    pool.StopOwner(1);
+    EXPECT_EQ(pool.ActiveCount(), 2);
+    pool.StopClip(a.samples.data());
+    EXPECT_EQ(pool.ActiveCount(), 1);
+    pool.StopAll();
+    EXPECT_EQ(pool.ActiveCount(), 0);
+}
+
+}  // namespace
