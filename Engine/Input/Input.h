@@ -67,7 +67,7 @@ void Install(World& world, std::function<void()> pumpEvents = {});
 bool TouchSupported();
 // Fingers on the screen now; lifted fingers are not counted.
 int TouchCount();
-// index 0 is the first touch; 0 <= index < TouchCount().
+// index 0 is the first touch; an index outside 0..TouchCount() - 1 throws std::out_of_range.
 Touch GetTouch(int index);
 
 // 0 primary, 1 secondary, 2 middle; other numbers read as never pressed.

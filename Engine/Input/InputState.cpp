@@ -1,6 +1,7 @@
 #include "Engine/Input/InputState.h"
 
-#include <cassert>
+#include <stdexcept>
+#include <string>
 
 namespace Engine {
 
@@ -11,7 +12,9 @@ int InputState::FindIndex(std::int64_t id) const {
 }
 
 const Finger& InputState::FingerAt(int index) const {
-    assert(index >= 0 && index < fingerCount && "finger index out of range: check FingerCount first");
+    if (index < 0 || index >= fingerCount)
+        throw std::out_of_range("finger " + std::to_string(index) + " asked for, " + std::to_string(fingerCount) +
+                                " on the screen: check the touch count first");
     return fingers[static_cast<std::size_t>(index)];
 }
 

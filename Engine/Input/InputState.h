@@ -48,7 +48,8 @@ public:
 
     bool TouchSupported() const { return touchSupported; }
     int FingerCount() const { return fingerCount; }
-    // Fingers in the order they touched; index 0 is the first touch.
+    // Fingers in the order they touched; index 0 is the first touch. Throws std::out_of_range for
+    // an index outside 0..FingerCount() - 1.
     const Finger& FingerAt(int index) const;
     const Finger* FindFinger(std::int64_t id) const;
     const Finger* FindSerial(std::uint32_t serial) const;

@@ -1,6 +1,7 @@
 // Input as the game reads it: frames of the state that the platform or a test writes.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ TEST_F(InputFrames, FingersAreCountedAndTheFirstTouchIsTheOldestFingerStillDown)
     Live().FingerUp(9);
     Frame();
     EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_THROW(Input::GetTouch(0), std::out_of_range);
+    EXPECT_THROW(Input::GetTouch(-1), std::out_of_range);
 }
 
 TEST_F(InputFrames, AFingerLiftedAndPlacedAgainBetweenFramesIsANewTouch) {
