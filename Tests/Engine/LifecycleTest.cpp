@@ -11,8 +11,8 @@ using EngineTests::Recorder;
 namespace {
 
 struct Lifecycle : ::testing::Test {
+    Journal journal;  // outlives the world, whose teardown still writes OnDestroy into it
     World world;
-    Journal journal;
 
     Journal Take() { return std::exchange(journal, {}); }
 };
