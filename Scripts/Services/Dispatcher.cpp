@@ -6,6 +6,7 @@
 #include <deque>
 #include <iterator>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "Engine/Core/Application.h"
@@ -101,6 +102,23 @@ private:
 WorkerPool& Workers() {
     static WorkerPool pool;
     return pool;
+}
+
+// ---- Timer service state ----------------------------------------------------------------------
+
+std::atomic<CoroutineTimer*> timerInstance{nullptr};
+
+// The queue is class-wide rather than the component's, so that a thread that queues while the
+// timer's object goes away writes into memory that stays; the dying timer empties it.
+struct TimerQueue {
+    std::recursive_mutex lock;
+    std::vector<std::function<void()>> actions;
+    std::size_t head = 0;  // the next action to run; actions before it have run in this drain
+};
+
+TimerQueue& Queue() {
+    static TimerQueue& queue = *new TimerQueue;
+    return queue;
 }
 
 // The promise pool is filled before the dispatcher is made, as start-up has always done it.
@@ -200,6 +218,189 @@ void Dispatcher::OnDestroy() {
     }
     lists.actions.clear();
     // Dropping actions may release promises, which take the pool's lock: outside ours.
+    dropped.clear();
+}
+
+// ---- CoroutineTimer ---------------------------------------------------------------------------
+
+using Vantler::Core::Promise;
+
+CoroutineTimer& CoroutineTimer::Instance() {
+    if (CoroutineTimer* live = timerInstance.load()) return *live;
+    const std::thread::id main = mainThread.load();
+    if (main != std::thread::id{} && main != std::this_thread::get_id())
+        throw std::logic_error(
+            "CoroutineTimer: no timer yet, and only the main loop can make one; call CoroutineTimer::Instance() "
+            "there before other threads use it");
+    Engine::GameObject::Create("CoroutineTimer").AddComponent<CoroutineTimer>();
+    return *timerInstance.load();
+}
+
+void CoroutineTimer::EnqueueForMainThread(std::function<void()> action) {
+    TimerQueue& queue = Queue();
+    std::lock_guard guard(queue.lock);
+    queue.actions.push_back(std::move(action));
+}
+
+template <class Build>
+CoroutineTimer::IPromise CoroutineTimer::StartNew(Build build, Promise<> promise) {
+    // The routine is made when its start comes up, on the main loop, from what the wait was given.
+    EnqueueForMainThread([build = std::move(build), promise] {
+        CoroutineTimer& timer = Instance();
+        const Engine::RoutineHandle handle = timer.StartRoutine(build());
+        timer.activeCoroutines.insert_or_assign(promise.Id(), handle);
+    });
+    return promise;
+}
+
+CoroutineTimer::IPromise CoroutineTimer::WaitFor(float seconds) {
+    Promise<> promise = Promise<>::Create();
+    return StartNew([seconds, promise] { return WaitForCoroutine(seconds, promise); }, promise);
+}
+
+CoroutineTimer::IPromise CoroutineTimer::WaitForUnscaled(float seconds) {
+    Promise<> promise = Promise<>::Create();
+    return StartNew([seconds, promise] { return WaitForUnscaledCoroutine(seconds, promise); }, promise);
+}
+
+CoroutineTimer::IPromise CoroutineTimer::WaitForNextFrame() {
+    Promise<> promise = Promise<>::Create();
+    return StartNew([promise] { return WaitForNextFrameCoroutine(promise); }, promise);
+}
+
+CoroutineTimer::IPromise CoroutineTimer::WaitForFixedUpdate() {
+    Promise<> promise = Promise<>::Create();
+    return StartNew([promise] { return WaitForFixedUpdateCoroutine(promise); }, promise);
+}
+
+CoroutineTimer::IPromise CoroutineTimer::WaitUntil(std::function<bool()> condition) {
+    Promise<> promise = Promise<>::Create();
+    return StartNew([condition = std::move(condition), promise] { return WaitUntilCoroutine(condition, promise); },
+                    promise);
+}
+
+CoroutineTimer::IPromise CoroutineTimer::WaitForAll(std::vector<std::function<void()>> actions) {
+    Promise<> promise = Promise<>::Create();
+    return StartNew([actions = std::move(actions), promise] { return WaitForAllCoroutine(actions, promise); },
+                    promise);
+}
+
+CoroutineTimer::IPromise CoroutineTimer::Evaluate(float duration, std::function<void(float)> callback) {
+    Promise<> promise = Promise<>::Create();
+    return StartNew([duration, callback = std::move(callback), promise] {
+        return EvaluateCoroutine(duration, callback, promise);
+    },
+                    promise);
+}
+
+CoroutineTimer::IPromise CoroutineTimer::WaitForMainThread() {
+    Promise<> promise = Promise<>::Create();
+    EnqueueForMainThread([promise] { promise.Resolve(); });
+    return promise;
+}
+
+bool CoroutineTimer::Cancel(const IPromise& promise) {
+    if (!promise) return false;
+    const auto found = activeCoroutines.find(promise.Id());
+    if (found == activeCoroutines.end()) return false;
+    const Engine::RoutineHandle handle = found->second;
+    EnqueueForMainThread([handle] {
+        if (CoroutineTimer* timer = timerInstance.load()) timer->StopRoutine(handle);
+    });
+    activeCoroutines.erase(found);
+    return true;
+}
+
+Engine::Routine CoroutineTimer::WaitForCoroutine(float seconds, Promise<> promise) {
+    co_await Engine::WaitForSeconds{seconds};
+    promise.Resolve();
+}
+
+Engine::Routine CoroutineTimer::WaitForUnscaledCoroutine(float seconds, Promise<> promise) {
+    co_await Engine::WaitForSecondsRealtime{seconds};
+    promise.Resolve();
+}
+
+Engine::Routine CoroutineTimer::WaitForNextFrameCoroutine(Promise<> promise) {
+    co_await Engine::EndOfFrame{};
+    promise.Resolve();
+}
+
+Engine::Routine CoroutineTimer::WaitForFixedUpdateCoroutine(Promise<> promise) {
+    co_await Engine::NextFixedStep{};
+    promise.Resolve();
+}
+
+Engine::Routine CoroutineTimer::WaitUntilCoroutine(std::function<bool()> condition, Promise<> promise) {
+    while (!condition()) co_await Engine::NextFrame{};
+    promise.Resolve();
+}
+
+Engine::Routine CoroutineTimer::WaitForAllCoroutine(std::vector<std::function<void()>> actions, Promise<> promise) {
+    const auto count = static_cast<float>(actions.size());
+    int done = 0;
+    for (const std::function<void()>& action : actions) {
+        action();
+        ++done;
+        promise.ReportProgress(static_cast<float>(done) / count);
+        co_await Engine::NextFrame{};
+    }
+    promise.Resolve();
+}
+
+Engine::Routine CoroutineTimer::EvaluateCoroutine(float duration, std::function<void(float)> callback,
+                                                  Promise<> promise) {
+    float t = 0;
+    callback(0);
+    t += Engine::Time::DeltaTime() / duration;
+    co_await Engine::NextFrame{};
+    // Not `t > 1`: a fraction that is not a number (0 / 0) also ends the run, with the final 1.
+    while (t <= 1) {
+        callback(t);
+        t += Engine::Time::DeltaTime() / duration;
+        co_await Engine::NextFrame{};
+    }
+    callback(1);
+    promise.Resolve();
+}
+
+void CoroutineTimer::Awake() {
+    CoroutineTimer* none = nullptr;
+    timerInstance.compare_exchange_strong(none, this);
+}
+
+void CoroutineTimer::Update() {
+    if (timerInstance.load() != this) return;
+    OnUpdate.Raise();
+
+    TimerQueue& queue = Queue();
+    std::lock_guard guard(queue.lock);
+    try {
+        while (queue.head < queue.actions.size()) {
+            // Moved out first: an action may queue more, which can move the list under it.
+            std::function<void()> action = std::move(queue.actions[queue.head++]);
+            if (action) action();
+        }
+    } catch (...) {
+        queue.actions.erase(queue.actions.begin(), queue.actions.begin() + static_cast<std::ptrdiff_t>(queue.head));
+        queue.head = 0;
+        throw;
+    }
+    queue.actions.clear();
+    queue.head = 0;
+}
+
+void CoroutineTimer::OnDestroy() {
+    CoroutineTimer* self = this;
+    if (!timerInstance.compare_exchange_strong(self, nullptr)) return;
+    std::vector<std::function<void()>> dropped;
+    {
+        TimerQueue& queue = Queue();
+        std::lock_guard guard(queue.lock);
+        dropped.swap(queue.actions);
+        queue.head = 0;
+    }
+    // Dropped outside the lock: releasing their promises takes the pool's lock.
     dropped.clear();
 }
 

@@ -69,4 +69,93 @@ protected:
     void OnDestroy() override;
 };
 
+// The timer service: one component, made on demand, that turns waits into promises, plus the
+// main-loop queue that work from other threads (the ad network's callbacks) goes through.
+//
+// Every wait returns at once with a pending promise; the routine behind it starts at the next drain
+// of the queue (never inside the call), and the promise resolves when the wait is over. The waits
+// and WaitForMainThread may be called from any thread once the timer exists: they only make a
+// promise (under the pool's lock) and queue an action (under the queue's lock). Everything else
+// (Cancel, OnUpdate's raise, the routines) belongs to the main loop.
+//
+// Per frame, in the timer's Update: OnUpdate is raised, then the queue drains in order. The
+// queue's lock is re-entrant and held while the queue drains, so an action that queues another
+// (a continuation that starts a new wait) runs it in this same drain, and producers on other
+// threads wait until the drain is over. An action that throws ends the drain: the frame loop
+// logs it and the actions behind it run in the next frame's drain.
+//
+// A routine that fails (a condition, a callback or an action of WaitForAll that throws) is ended
+// and logged by the engine; its promise stays pending. The timer belongs to the current scene:
+// when the scene ends its routines stop (their promises stay pending) and its queue is dropped.
+class CoroutineTimer final : public Engine::Component {
+public:
+    using IPromise = Vantler::Core::IPromise<>;
+
+    // The live timer, made on first use as a "CoroutineTimer" object of the current scene. Making
+    // it is main-loop work: once the main thread is known, another thread that finds no timer gets
+    // std::logic_error. (The ads service makes it on the main loop before its callbacks can come.)
+    static CoroutineTimer& Instance();
+
+    // Raised once per frame, before the queue drains. Subscribing is safe from any thread.
+    Engine::Event<> OnUpdate{Engine::Handler<>(&Nothing)};
+
+    // Seconds of game time (scaled by the time scale).
+    IPromise WaitFor(float seconds);
+    // Seconds of real time.
+    IPromise WaitForUnscaled(float seconds);
+    // The end of the frame in which the wait starts, after it has been drawn.
+    IPromise WaitForNextFrame();
+    // Right after the next fixed step.
+    IPromise WaitForFixedUpdate();
+    // Tests the condition when the wait starts, then once per frame; resolves in the step in which
+    // it first holds.
+    IPromise WaitUntil(std::function<bool()> condition);
+    // Runs the actions one per frame, the first when the wait starts, reporting progress i / count
+    // after each; resolves one frame after the last (at once when there are none).
+    IPromise WaitForAll(std::vector<std::function<void()>> actions);
+    // Calls back once per frame with a fraction rising from exactly 0 to exactly 1 by game time;
+    // resolves in the step that delivers the 1.
+    IPromise Evaluate(float duration, std::function<void(float)> callback);
+    // Resolves at the next drain of the queue, on the main loop. No routine.
+    IPromise WaitForMainThread();
+
+    // Stops the routine behind a wait: true when this timer has started it (even if it has ended
+    // since). The stop is queued for the next drain, so a routine that ends before then still
+    // resolves; a stopped wait's promise stays pending. False for no promise, a wait whose start is
+    // still queued, one cancelled before, or a WaitForMainThread promise. Main loop only.
+    bool Cancel(const IPromise& promise);
+
+    // Room made ahead in the map of started routines. Entries stay when their routine ends (Cancel
+    // answers true for them), so it grows by one per routine-based wait.
+    static constexpr std::size_t ACTIVE_CAPACITY = 64;
+
+    CoroutineTimer() { activeCoroutines.reserve(ACTIVE_CAPACITY); }
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    static void Nothing() {}
+
+    // Queues the start of the routine that `build` makes; returns the promise unchanged.
+    template <class Build>
+    IPromise StartNew(Build build, Vantler::Core::Promise<> promise);
+    static void EnqueueForMainThread(std::function<void()> action);
+
+    static Engine::Routine WaitForCoroutine(float seconds, Vantler::Core::Promise<> promise);
+    static Engine::Routine WaitForUnscaledCoroutine(float seconds, Vantler::Core::Promise<> promise);
+    static Engine::Routine WaitForNextFrameCoroutine(Vantler::Core::Promise<> promise);
+    static Engine::Routine WaitForFixedUpdateCoroutine(Vantler::Core::Promise<> promise);
+    static Engine::Routine WaitUntilCoroutine(std::function<bool()> condition, Vantler::Core::Promise<> promise);
+    static Engine::Routine WaitForAllCoroutine(std::vector<std::function<void()>> actions,
+                                               Vantler::Core::Promise<> promise);
+    static Engine::Routine EvaluateCoroutine(float duration, std::function<void(float)> callback,
+                                             Vantler::Core::Promise<> promise);
+
+    // Promise id -> the routine resolving it.
+    std::unordered_map<int, Engine::RoutineHandle> activeCoroutines;
+};
+
 }  // namespace Services
