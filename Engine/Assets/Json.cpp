@@ -1,0 +1,141 @@
+#include "Engine/Assets/Json.h"
+
+#include <array>
+
+#include "Engine/Core/Log.h"
+
+namespace Engine {
+
+std::string ReadContext::FieldPath() const {
+    std::string path;
+    for (const std::string& segment : segments) {
+        if (!path.empty() && segment.front() != '[') path += '.';
+        path += segment;
+    }
+    return path;
+}
+
+std::string ReadContext::Message(std::string_view what) const {
+    std::string place = location;
+    if (!segments.empty()) {
+        if (!place.empty()) place += ", ";
+        place += fmt::format("field \"{0}\"", FieldPath());
+    }
+    std::string message = file.empty() ? std::string() : file + ": ";
+    if (!place.empty()) message += place + ": ";
+    message += what;
+    return message;
+}
+
+void ReadContext::Fail(std::string_view what) const { throw ContentError(Message(what)); }
+
+void ReadContext::UnknownMember(std::string_view member) const {
+    if (!reportUnknown) return;
+    auto& self = const_cast<ReadContext&>(*this);
+    auto scope = self.Enter(std::string(member));
+    Log::Warning(Message("no such field; ignored"));
+}
+
+void ObjectReferences::Add(std::string path, const ReadContext& at, Resolver resolve) {
+    ReadContext copy = at;
+    copy.references = nullptr;
+    pending.push_back({std::move(path), std::move(copy), std::move(resolve)});
+}
+
+void ObjectReferences::ResolveAll(const std::vector<GameObject*>& roots) {
+    for (const Pending& reference : pending) {
+        const std::string& path = reference.path;
+        GameObject* target = nullptr;
+        std::size_t start = 0;
+        bool first = true;
+        while (start <= path.size()) {
+            const std::size_t end = std::min(path.find('/', start), path.size());
+            const std::string_view name(path.data() + start, end - start);
+            if (first) {
+                for (GameObject* root : roots)
+                    if (root->Name() == name) {
+                        target = root;
+                        break;
+                    }
+                first = false;
+            } else {
+                target = target->FindChild(name);
+            }
+            if (target == nullptr) break;
+            start = end + 1;
+        }
+        if (target == nullptr) reference.at.Fail(fmt::format("no object at \"{0}\"", path));
+        reference.resolve(*target, reference.at);
+    }
+    pending.clear();
+}
+
+namespace detail {
+
+std::string JsonErrorText(const std::exception& error) {
+    std::string text = error.what();
+    if (!text.empty() && text.front() == '[') {
+        if (const auto close = text.find("] "); close != std::string::npos) text.erase(0, close + 2);
+    }
+    return text;
+}
+
+std::string DescribeValue(const Json& value) {
+    std::string text = value.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    switch (value.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::object: return "an object";
+        case Json::value_t::array: return "an array";
+        case Json::value_t::string: return "a string " + text;
+        case Json::value_t::boolean: return text;
+        case Json::value_t::number_float: return "the number " + text;
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "the integer " + text;
+        default: return text;
+    }
+}
+
+OrderedJson FloatToJson(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    // A float widened to double prints as 0.10000000149011612; its own shortest form reads as 0.1.
+    std::array<char, 32> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    double widened = 0;
+    std::from_chars(buffer.data(), written.ptr, widened);
+    return widened;
+}
+
+void ReadFloatMembers(const Json& j, ReadContext& c, std::initializer_list<std::pair<const char*, float*>> members) {
+    if (!j.is_object()) c.Fail("expected an object, got " + DescribeValue(j));
+    for (const auto& [name, target] : members) {
+        const auto it = j.find(name);
+        if (it == j.end()) continue;
+        auto scope = c.Enter(name);
+        JsonCodec<float>::Read(*it, *target, c);
+    }
+    if (!c.ReportsUnknownMembers()) return;
+    for (const auto& [key, value] : j.items()) {
+        bool known = false;
+        for (const auto& member : members) known = known || key == member.first;
+        if (!known) c.UnknownMember(key);
+    }
+}
+
+std::shared_ptr<const Asset> LoadReference(const AssetType& type, const Json& value, const ReadContext& context) {
+    if (!value.is_string())
+        context.Fail(fmt::format("expected the resource path of a {0}, got {1}", type.typeName, DescribeValue(value)));
+    const auto& path = value.get_ref<const std::string&>();
+    std::shared_ptr<const Asset> loaded;
+    try {
+        loaded = LoadOrThrow(type, path);
+    } catch (const ContentError& error) {
+        context.Fail(error.what());
+    }
+    if (!loaded) context.Fail(fmt::format("no {0} at \"{1}\"", type.typeName, path));
+    return loaded;
+}
+
+}  // namespace detail
+}  // namespace Engine

@@ -1,0 +1,64 @@
+#pragma once
+// Stored preferences: text values by key, kept in one file that outlives the program.
+//
+// The game's store is Shared(): the file "preferences.json" in the data directory, which is
+// $XDG_DATA_HOME/linkpaint (or ~/.local/share/linkpaint) unless SetDataDirectory points elsewhere
+// (the program's --data-dir). The file is a JSON object of strings, read once when the store opens.
+//
+// Save() is atomic and durable: the text goes to a temporary file beside the store, which is
+// flushed to disk and renamed over the store, and the directory is flushed too. A crash at any
+// moment leaves either the old file or the new one, never a mix.
+//
+// A store file that cannot be read (damaged, not a JSON object of strings) is kept: it is moved
+// aside to "preferences.json.unreadable" (or ".unreadable.1", ... when that is taken), one error
+// line names both files, and the store starts empty. If it cannot be moved aside the store still
+// starts empty but refuses to save, so the unreadable file is never overwritten.
+//
+// Main thread only.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class Preferences {
+public:
+    // Opens the store kept in file (which need not exist yet).
+    explicit Preferences(std::filesystem::path file);
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    static constexpr std::string_view FileName = "preferences.json";
+
+    // The game's store, opened on first use in DataDirectory().
+    static Preferences& Shared();
+    // Points the game's store at another directory; the store is opened afresh there.
+    static void SetDataDirectory(std::filesystem::path directory);
+    static std::filesystem::path DataDirectory();
+    // $XDG_DATA_HOME/linkpaint when XDG_DATA_HOME is an absolute path, else ~/.local/share/linkpaint.
+    static std::filesystem::path DefaultDataDirectory();
+
+    std::optional<std::string> GetString(std::string_view key) const;
+    bool HasKey(std::string_view key) const { return values.find(key) != values.end(); }
+    // Changes the store in memory; Save writes it.
+    void SetString(std::string_view key, std::string value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll() { values.clear(); }
+
+    // Writes the store to its file, atomically and durably. False, with an error line, when the file
+    // could not be written; the values stay in memory and the old file stays as it was.
+    bool Save();
+
+    const std::filesystem::path& File() const { return file; }
+
+private:
+    void Open();
+
+    std::filesystem::path file;
+    std::map<std::string, std::string, std::less<>> values;
+    bool saveRefused = false;
+};
+
+}  // namespace Engine

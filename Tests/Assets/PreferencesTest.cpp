@@ -1,0 +1,215 @@
+#include "Engine/Assets/Preferences.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "Engine/Core/Log.h"
+#include "Tests/Assets/TestContent.h"
+
+using namespace Engine;
+using AssetsTest::ReadFile;
+using AssetsTest::TempDir;
+using ::testing::HasSubstr;
+
+namespace {
+
+TEST(Preferences, ValuesSurviveAReopen) {
+    TempDir dir;
+    const auto file = dir / "nested/folder/preferences.json";
+    {
+        Preferences store(file);
+        EXPECT_FALSE(store.HasKey("GameSave"));
+        store.SetString("GameSave", R"({"levelsCompleted":3,"rated":false})");
+        store.SetString("Volume", "0.5");
+        store.SetString("Name", "Zoë \"quoted\"\n");
+        EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is written before Save";
+        ASSERT_TRUE(store.Save()) << "missing folders are made";
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "nested/folder/preferences.json.tmp"));
+    Preferences reopened(file);
+    EXPECT_EQ(reopened.GetString("GameSave"), R"({"levelsCompleted":3,"rated":false})");
+    EXPECT_EQ(reopened.GetString("Name"), "Zoë \"quoted\"\n");
+    EXPECT_EQ(reopened.GetString("Missing"), std::nullopt);
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(file))["Volume"], "0.5") << "one JSON object of strings";
+
+    reopened.DeleteKey("Volume");
+    ASSERT_TRUE(reopened.Save());
+    EXPECT_FALSE(Preferences(file).HasKey("Volume"));
+}
+
+TEST(Preferences, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
+    const char* unreadable[] = {"{\"GameSave\":\"{\\\"levels", "[\"a\",\"b\"]", "{\"GameSave\":12}", "", "\xff\xfe"};
+    for (const char* text : unreadable) {
+        TempDir dir;
+        const auto file = dir / "preferences.json";
+        dir.Write("preferences.json", text);
+        LogCapture log;
+        Preferences store(file);
+        EXPECT_FALSE(store.HasKey("GameSave")) << text;
+        const auto errors = log.Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u) << text;
+        const auto aside = dir / "preferences.json.unreadable";
+        EXPECT_THAT(errors[0], HasSubstr(file.string())) << "names the store file";
+        EXPECT_THAT(errors[0], HasSubstr(aside.string())) << "and where it was kept";
+        EXPECT_EQ(ReadFile(aside), text) << "kept byte for byte";
+        EXPECT_FALSE(std::filesystem::exists(file));
+
+        store.SetString("GameSave", "{}");
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(ReadFile(aside), text) << "saving afterwards leaves the kept file alone";
+    }
+}
+
+TEST(Preferences, AnEarlierKeptFileIsNeverOverwritten) {
+    TempDir dir;
+    dir.Write("preferences.json.unreadable", "first");
+    dir.Write("preferences.json", "second");
+    LogCapture log;
+    Preferences store(dir / "preferences.json");
+    EXPECT_EQ(ReadFile(dir / "preferences.json.unreadable"), "first");
+    EXPECT_EQ(ReadFile(dir / "preferences.json.unreadable.1"), "second");
+}
+
+TEST(Preferences, FileThatCannotBeMovedAsideIsNotOverwritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    TempDir dir;
+    dir.Write("preferences.json", "damaged");
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    LogCapture log;
+    Preferences store(dir / "preferences.json");
+    store.SetString("GameSave", "{}");
+    EXPECT_FALSE(store.Save());
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadFile(dir / "preferences.json"), "damaged");
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
+}
+
+TEST(Preferences, FailedSaveSaysSoAndKeepsTheValues) {
+    TempDir dir;
+    dir.Write("blocker", "a file where the folder should be");
+    LogCapture log;
+    Preferences store(dir / "blocker/preferences.json");
+    store.SetString("GameSave", "{}");
+    EXPECT_FALSE(store.Save());
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("Preferences not saved to"));
+    EXPECT_EQ(store.GetString("GameSave"), "{}");
+}
+
+struct EnvironmentVariable {
+    std::string name;
+    std::optional<std::string> saved;
+    explicit EnvironmentVariable(std::string variable) : name(std::move(variable)) {
+        if (const char* value = std::getenv(name.c_str())) saved = value;
+    }
+    ~EnvironmentVariable() {
+        if (saved)
+            ::setenv(name.c_str(), saved->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+};
+
+TEST(Preferences, DataDirectoryFollowsXdgUnlessPointedElsewhere) {
+    EnvironmentVariable xdg("XDG_DATA_HOME"), home("HOME");
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(Preferences::DefaultDataDirectory(), "/data/xdg/linkpaint");
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(Preferences::DefaultDataDirectory(), "/home/player/.local/share/linkpaint");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Preferences::DefaultDataDirectory(), "/home/player/.local/share/linkpaint");
+
+    TempDir dir;
+    Preferences::SetDataDirectory(dir.Path());
+    EXPECT_EQ(Preferences::Shared().File(), dir / "preferences.json");
+    Preferences::Shared().SetString("Key", "Value");
+    ASSERT_TRUE(Preferences::Shared().Save());
+    Preferences::SetDataDirectory(dir.Path());  // reopens from the file
+    EXPECT_EQ(Preferences::Shared().GetString("Key"), "Value");
+    TempDir other;
+    Preferences::SetDataDirectory(other.Path());
+    EXPECT_FALSE(Preferences::Shared().HasKey("Key"));
+}
+
+// The text the crash test writes for round n: long enough to need several writes, and checkable.
+std::string Payload(long n) {
+    std::string text = std::to_string(n) + ":";
+    for (int i = 0; i < 2000; ++i) text += static_cast<char>('a' + (n + i) % 26);
+    return text;
+}
+
+// Which round a stored payload belongs to, or -1 when it is not one that was written.
+long RoundOf(const std::string& text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) return -1;
+    const long n = std::strtol(text.c_str(), nullptr, 10);
+    return Payload(n) == text ? n : -1;
+}
+
+// A writer killed at random moments: after every kill the file parses and holds a value that was
+// written, never an older one than before the kill.
+TEST(PreferencesCrash, KilledWriterAlwaysLeavesAWholeFile) {
+    TempDir dir;
+    const auto file = dir / "preferences.json";
+    {
+        Preferences store(file);
+        store.SetString("Progress", Payload(0));
+        ASSERT_TRUE(store.Save());
+    }
+    std::mt19937 random(20240601);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
+    long lastRound = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            Preferences store(file);
+            long n = RoundOf(store.GetString("Progress").value_or(""));
+            if (n < 0) ::_exit(3);
+            bool signalled = false;
+            for (;;) {
+                store.SetString("Progress", Payload(++n));
+                if (!store.Save()) ::_exit(4);
+                if (!signalled) {
+                    signalled = ::write(ready[1], "x", 1) == 1;
+                }
+            }
+        }
+        ::close(ready[1]);
+        char byte;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the writer started";
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
+
+        const std::string text = ReadFile(file);
+        nlohmann::json json;
+        ASSERT_NO_THROW(json = nlohmann::json::parse(text)) << "kill " << kill << " left: " << text.substr(0, 80);
+        ASSERT_TRUE(json.contains("Progress") && json["Progress"].is_string()) << "kill " << kill;
+        const long round = RoundOf(json["Progress"].get<std::string>());
+        ASSERT_GE(round, lastRound) << "kill " << kill << ": the file holds a value that was written, not older";
+        lastRound = round;
+    }
+    EXPECT_GE(lastRound, 200) << "every save that finished before a kill stayed";
+}
+
+}  // namespace
