@@ -1,8 +1,9 @@
 #pragma once
 // The samples of a sound as the mixer reads them: interleaved float frames in -1..1.
 //
-// A clip type hands one of these out; the view does not own the samples, so the clip must
-// outlive every voice playing it (AudioSystem::StopClip before freeing one early).
+// AudioClip (the loaded WAV asset) is read through one; so are sounds made in code. The view does
+// not own the samples, so the clip must outlive every voice playing it (AudioSystem::StopClip
+// before freeing one early).
 #include <cstddef>
 #include <span>
 

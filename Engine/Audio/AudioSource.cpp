@@ -1,5 +1,6 @@
 #include "Engine/Audio/AudioSource.h"
 
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Log.h"
 
@@ -11,6 +12,10 @@ void AudioSource::PlayOneShot(AudioClipView clip, float volumeScale) {
         return;
     }
     AudioSystem::Current().Play(clip, pitch, volume * volumeScale, GetInstanceID());
+}
+
+void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
+    PlayOneShot(AudioClipView{clip.Samples(), clip.Channels(), clip.Frequency()}, volumeScale);
 }
 
 bool AudioSource::IsPlaying() const { return AudioSystem::Current().PlayingCount(GetInstanceID()) > 0; }

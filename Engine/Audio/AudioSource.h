@@ -4,10 +4,13 @@
 // Each one-shot keeps the pitch and volume the source had when it started, so setting a higher
 // pitch before every note of a chain plays a rising run instead of bending the notes still sounding.
 // Disabling or destroying the source stops its one-shots.
+#include "Engine/Assets/Fields.h"
 #include "Engine/Audio/AudioClipView.h"
 #include "Engine/Core/Component.h"
 
 namespace Engine {
+
+class AudioClip;
 
 class AudioSource : public Component {
 public:
@@ -16,9 +19,15 @@ public:
 
     // Plays the clip once at this source's pitch and volume × volumeScale on the current audio
     // system. On a disabled source or an inactive object it plays nothing and logs a warning.
+    void PlayOneShot(const AudioClip& clip, float volumeScale = 1);
     void PlayOneShot(AudioClipView clip, float volumeScale = 1);
     // Whether one of this source's one-shots is still sounding.
     bool IsPlaying() const;
+
+    static constexpr auto Describe() {
+        return Engine::Describe<AudioSource>("AudioSource", Field("pitch", &AudioSource::pitch),
+                                             Field("volume", &AudioSource::volume));
+    }
 
 protected:
     void OnDisable() override;

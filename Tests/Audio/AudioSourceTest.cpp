@@ -1,8 +1,10 @@
 // Audio sources on objects: one-shots that overlap, keep their pitch, and stop with their source.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Log.h"
@@ -42,6 +44,44 @@ TEST_F(AudioSources, OneShotsOverlapWithSoundsStillPlaying) {
     EXPECT_FLOAT_EQ(out[60], 0.125f) << "the first has ended";
     EXPECT_EQ(audio.PlayingCount(), 0);
     EXPECT_FALSE(source.IsPlaying());
+}
+
+// A 16-bit PCM WAV file of a sine, as the content tools write them.
+std::vector<std::uint8_t> SineWav(double hertz, int sampleRate, int channels, double seconds) {
+    const auto frames = static_cast<std::uint32_t>(seconds * sampleRate);
+    const std::uint32_t dataBytes = frames * static_cast<std::uint32_t>(channels) * 2;
+    std::vector<std::uint8_t> bytes;
+    auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    auto tag = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+    tag("RIFF");
+    put(36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2);  // integer PCM
+    put(static_cast<std::uint32_t>(channels), 2);
+    put(static_cast<std::uint32_t>(sampleRate), 4);
+    put(static_cast<std::uint32_t>(sampleRate * channels * 2), 4);
+    put(static_cast<std::uint32_t>(channels * 2), 2);
+    put(16, 2);
+    tag("data");
+    put(dataBytes, 4);
+    const Clip sine = Sine(hertz, sampleRate, seconds);
+    for (float sample : sine.samples)
+        for (int c = 0; c < channels; ++c) put(static_cast<std::uint16_t>(static_cast<std::int16_t>(sample * 32767)), 2);
+    return bytes;
+}
+
+TEST_F(AudioSources, AWavClipPlaysAtItsOwnRateAndChannels) {
+    const AudioClip clip = AudioClip::FromWav(SineWav(440, 22050, 2, 1.0));
+    source.pitch = 1.5f;
+    source.PlayOneShot(clip);
+    const std::vector<float> out = Render(24000);
+    EXPECT_NEAR(MeasureHertz(out, 1, 0, 48000), 660, 660 * 0.005);
+    Render(48000);
+    EXPECT_FALSE(source.IsPlaying()) << "a second of sound at 1.5 is over after two thirds of one";
 }
 
 TEST_F(AudioSources, AOneShotKeepsThePitchItStartedWith) {
