@@ -8,6 +8,7 @@
 //
 // Only colliders that are enabled and on an active object are found: they join the query's list
 // in OnEnable and leave it in OnDisable (which also runs on destruction).
+#include "Engine/Assets/Fields.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Math.h"
 
@@ -25,6 +26,11 @@ public:
 
     Vector2 WorldCenter() const;
     float WorldRadius() const;
+
+    static constexpr auto Describe() {
+        return Engine::Describe<CircleCollider2D>("CircleCollider2D", Field("radius", &CircleCollider2D::radius),
+                                                  Field("offset", &CircleCollider2D::offset));
+    }
 
 protected:
     void OnEnable() override;
