@@ -71,10 +71,13 @@ bool IsInside(const fs::path& file, const fs::path& root) {
 }  // namespace
 
 nlohmann::json ParseJsonFile(const AssetFile& file) {
-    std::ifstream in(file.file, std::ios::binary);
+    std::ifstream in(file.file, std::ios::binary | std::ios::ate);
     if (!in) throw ContentError(fmt::format("{0}: could not be read: {1}", file.displayName, std::strerror(errno)));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ContentError(fmt::format("{0}: could not be read", file.displayName));
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad() || in.gcount() != static_cast<std::streamsize>(text.size()))
+        throw ContentError(fmt::format("{0}: could not be read", file.displayName));
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& error) {
