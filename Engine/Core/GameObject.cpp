@@ -136,6 +136,9 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 }
 
 GameObject::Affine GameObject::LocalMatrix() const {
+    // Most objects never turn; skip the trigonometry for them (the overlap query walks many).
+    if (localRotation == 0)
+        return {localScale.x, 0, 0, localScale.y, localPosition.x, localPosition.y, localScale.z, localPosition.z};
     const float radians = localRotation * std::numbers::pi_v<float> / 180.0f;
     const float cs = std::cos(radians), sn = std::sin(radians);
     return {cs * localScale.x, sn * localScale.x, -sn * localScale.y, cs * localScale.y,
