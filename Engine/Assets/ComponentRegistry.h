@@ -44,7 +44,8 @@ public:
     // Registering a type again is harmless; another type under a taken name is a programming error.
     template <class T>
     static void Register() {
-        static_assert(std::is_base_of_v<Component, T> && Described<T>);
+        static_assert(std::is_base_of_v<Component, T> && Described<T>, "a described component type");
+        static_assert(std::is_copy_constructible_v<T>, "Instantiate copies components: keep references as Handles");
         Entry entry{TypeNameOf<T>(), &typeid(T), [](GameObject& object) -> Component& { return object.AddComponent<T>(); }, {}};
         ForEachField<T>([&](const auto& field) {
             using Member = typename std::decay_t<decltype(field)>::MemberType;
