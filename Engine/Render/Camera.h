@@ -3,7 +3,9 @@
 //
 // orthographicSize is half the visible height in world units; the visible width follows the
 // screen's aspect. Screen points are in pixels with the origin at the bottom left (y up), as the
-// pointer code expects; z of a screen point is kept as the world depth.
+// pointer code expects; z of a screen point is kept as the world depth. The frame is cleared to
+// backgroundColor before anything is drawn.
+#include "Engine/Assets/Fields.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Math.h"
 
@@ -22,6 +24,11 @@ public:
     // World units per screen pixel.
     float UnitsPerPixel() const;
     float Aspect() const;
+
+    static constexpr auto Describe() {
+        return Engine::Describe<Camera>("Camera", Field("orthographicSize", &Camera::orthographicSize),
+                                        Field("backgroundColor", &Camera::backgroundColor));
+    }
 };
 
 }  // namespace Engine

@@ -1,0 +1,309 @@
+#include "Engine/Render/RenderBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "Engine/Assets/Sprite.h"
+#include "Engine/Core/Log.h"
+
+namespace Engine {
+namespace {
+
+// A line of text not drawn for this many frames is dropped (a few seconds at any frame rate).
+constexpr int TextIdleFrames = 240;
+// Fonts are opened per pixel size; sizes are clamped to what a phone screen can show.
+constexpr int MinimumFontPixels = 2;
+constexpr int MaximumFontPixels = 512;
+
+std::uint8_t ToByte(float channel) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The picture before it is filled: a light silhouette that keeps a faint trace of the drawing,
+// cool-tinted so that it reads as "not yet painted" on the warm card.
+void MakePale(SDL_Surface& rgba) {
+    auto* row = static_cast<std::uint8_t*>(rgba.pixels);
+    for (int y = 0; y < rgba.h; ++y, row += rgba.pitch) {
+        for (int x = 0; x < rgba.w; ++x) {
+            std::uint8_t* p = row + 4 * x;
+            const float luminance = (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
+            const float pale = 1 - (1 - luminance) * 0.32f;
+            p[0] = ToByte(pale * 0.93f);
+            p[1] = ToByte(pale * 0.95f);
+            p[2] = ToByte(pale);
+        }
+    }
+}
+
+// Keeps TTF_Init and TTF_Quit balanced across backends.
+struct FontLibrary {
+    FontLibrary() { ready = TTF_Init() == 0; }
+    ~FontLibrary() {
+        if (ready) TTF_Quit();
+    }
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+    bool ready = false;
+};
+
+}  // namespace
+
+struct RenderBackend::State {
+    struct TextureEntry {
+        SDL_Texture* texture = nullptr;  // nullptr: failed to load, reported once
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    SDL_Renderer* renderer = nullptr;
+    SurfacePtr surface;  // the off-screen target; empty for a window
+    bool software = false;
+    FontLibrary fontLibrary;
+    std::filesystem::path fontFile = LINKPAINT_FONT_FILE;
+    bool fontFailed = false;
+    std::map<int, TTF_Font*> fonts;
+    std::unordered_map<std::string, TextureEntry> textures;  // by look and file
+    std::unordered_map<std::string, TextEntry> texts;        // by size and text
+    std::uint64_t frame = 0;
+    std::vector<SDL_Vertex> vertices;
+
+    ~State() {
+        for (auto& [key, entry] : textures)
+            if (entry.texture) SDL_DestroyTexture(entry.texture);
+        for (auto& [key, entry] : texts) SDL_DestroyTexture(entry.texture);
+        for (auto& [size, font] : fonts) TTF_CloseFont(font);
+        if (renderer) SDL_DestroyRenderer(renderer);
+    }
+
+    SDL_Texture* Texture(TextureRef ref);
+    SDL_Texture* LoadTexture(const Sprite& sprite, TextureLook look);
+    TTF_Font* Font(int pixels);
+    const TextEntry* Text(const TextRun& run);
+    void DrawText(const TextRun& run);
+    void DropIdleTexts();
+};
+
+SDL_Texture* RenderBackend::State::Texture(TextureRef ref) {
+    if (ref.sprite == nullptr) return nullptr;
+    std::string key = ref.sprite->File().string();
+    key += ref.look == TextureLook::Pale ? "#pale" : "";
+    auto [it, added] = textures.try_emplace(std::move(key));
+    if (added) it->second.texture = LoadTexture(*ref.sprite, ref.look);
+    return it->second.texture;
+}
+
+SDL_Texture* RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook look) {
+    const std::string file = sprite.File().string();
+    SurfacePtr loaded(IMG_Load(file.c_str()));
+    if (!loaded) {
+        Log::Error(fmt::format("Sprite image {0} could not be loaded: {1}", file, IMG_GetError()));
+        return nullptr;
+    }
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) {
+        Log::Error(fmt::format("Sprite image {0} could not be converted: {1}", file, SDL_GetError()));
+        return nullptr;
+    }
+    if (look == TextureLook::Pale) MakePale(*rgba);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, rgba.get());
+    if (texture == nullptr) {
+        Log::Error(fmt::format("Sprite image {0} could not become a texture: {1}", file, SDL_GetError()));
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+TTF_Font* RenderBackend::State::Font(int pixels) {
+    if (fontFailed || !fontLibrary.ready) return nullptr;
+    pixels = std::clamp(pixels, MinimumFontPixels, MaximumFontPixels);
+    if (auto it = fonts.find(pixels); it != fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(fontFile.string().c_str(), pixels);
+    if (font == nullptr) {
+        Log::Error(fmt::format("Font {0} could not be opened: {1}", fontFile.string(), TTF_GetError()));
+        fontFailed = true;
+        return nullptr;
+    }
+    fonts.emplace(pixels, font);
+    return font;
+}
+
+const RenderBackend::State::TextEntry* RenderBackend::State::Text(const TextRun& run) {
+    std::string key = fmt::format("{0}:", run.pixelSize);
+    key += run.text;
+    if (auto it = texts.find(key); it != texts.end()) {
+        it->second.lastUsed = frame;
+        return &it->second;
+    }
+    TTF_Font* font = Font(run.pixelSize);
+    if (font == nullptr) return nullptr;
+    // Rendered white; the run's colour tints it, so a colour change costs no new texture.
+    SurfacePtr surface(TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!surface) {
+        Log::Error(fmt::format("Text \"{0}\" could not be rendered: {1}", run.text, TTF_GetError()));
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface.get());
+    if (texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return &(texts[std::move(key)] = TextEntry{texture, surface->w, surface->h, frame});
+}
+
+void RenderBackend::State::DrawText(const TextRun& run) {
+    const TextEntry* entry = Text(run);
+    if (entry == nullptr) return;
+    const float w = static_cast<float>(entry->width);
+    const float h = static_cast<float>(entry->height);
+    // Counter-clockwise on screen, where y points down.
+    const float radians = run.rotation * 3.14159265f / 180.0f;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    auto place = [&](float x, float y) {
+        const float dx = x - run.pivot.x * w;
+        const float dy = y - run.pivot.y * h;
+        return SDL_FPoint{run.origin.x + dx * c + dy * s, run.origin.y - dx * s + dy * c};
+    };
+    const SDL_Color color = ToSdl(run.color);
+    const SDL_Vertex corners[4] = {{place(0, 0), color, {0, 0}},
+                                   {place(w, 0), color, {1, 0}},
+                                   {place(w, h), color, {1, 1}},
+                                   {place(0, h), color, {0, 1}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, entry->texture, corners, 4, indices, 6);
+}
+
+void RenderBackend::State::DropIdleTexts() {
+    for (auto it = texts.begin(); it != texts.end();) {
+        if (frame - it->second.lastUsed > TextIdleFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+RenderBackend::RenderBackend(std::unique_ptr<State> s) : state(std::move(s)) {
+    SDL_SetRenderDrawBlendMode(state->renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    state->software = SDL_GetRendererInfo(state->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+RenderBackend::~RenderBackend() = default;
+
+std::unique_ptr<RenderBackend> RenderBackend::Offscreen(int width, int height) {
+    auto s = std::make_unique<State>();
+    s->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888));
+    if (!s->surface) throw RenderError(fmt::format("Off-screen frame could not be made: {0}", SDL_GetError()));
+    s->renderer = SDL_CreateSoftwareRenderer(s->surface.get());
+    if (s->renderer == nullptr) throw RenderError(fmt::format("Software renderer failed: {0}", SDL_GetError()));
+    return std::unique_ptr<RenderBackend>(new RenderBackend(std::move(s)));
+}
+
+std::unique_ptr<RenderBackend> RenderBackend::ForWindow(SDL_Window* window) {
+    auto s = std::make_unique<State>();
+    s->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (s->renderer == nullptr) {
+        Log::Warning(fmt::format("No accelerated renderer ({0}); drawing in software", SDL_GetError()));
+        s->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (s->renderer == nullptr) throw RenderError(fmt::format("No renderer for the window: {0}", SDL_GetError()));
+    return std::unique_ptr<RenderBackend>(new RenderBackend(std::move(s)));
+}
+
+void RenderBackend::Draw(const DrawList& list, Color clearColor) {
+    State& s = *state;
+    ++s.frame;
+    const SDL_Color clear = ToSdl(clearColor);
+    SDL_SetRenderDrawColor(s.renderer, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(s.renderer);
+
+    s.vertices.clear();
+    for (const DrawVertex& v : list.Vertices())
+        s.vertices.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+    const int vertexCount = static_cast<int>(s.vertices.size());
+    for (const DrawCommand& command : list.Commands()) {
+        if (command.text >= 0) {
+            s.DrawText(list.Texts()[static_cast<std::size_t>(command.text)]);
+            continue;
+        }
+        SDL_Texture* texture = s.Texture(command.texture);
+        if (command.texture.sprite != nullptr && texture == nullptr) continue;
+        SDL_RenderGeometry(s.renderer, texture, s.vertices.data(), vertexCount,
+                           list.Indices().data() + command.firstIndex, static_cast<int>(command.indexCount));
+    }
+    s.DropIdleTexts();
+}
+
+void RenderBackend::Present() {
+    if (!state->surface) SDL_RenderPresent(state->renderer);
+}
+
+Image RenderBackend::ReadPixels() const {
+    Image image;
+    image.width = Width();
+    image.height = Height();
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    if (SDL_RenderReadPixels(state->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                             image.width * 4) != 0)
+        Log::Error(fmt::format("The frame could not be read back: {0}", SDL_GetError()));
+    return image;
+}
+
+bool RenderBackend::SavePng(const std::filesystem::path& file) const {
+    Image image = ReadPixels();
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                                          image.width * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!surface || IMG_SavePNG(surface.get(), file.string().c_str()) != 0) {
+        Log::Error(fmt::format("Screenshot {0} could not be written: {1}", file.string(), IMG_GetError()));
+        return false;
+    }
+    return true;
+}
+
+int RenderBackend::Width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(state->renderer, &w, &h);
+    return w;
+}
+
+int RenderBackend::Height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(state->renderer, &w, &h);
+    return h;
+}
+
+bool RenderBackend::IsSoftware() const { return state->software; }
+
+std::string RenderBackend::Name() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(state->renderer, &info) == 0 ? info.name : "unknown";
+}
+
+int RenderBackend::TextureCount() const { return static_cast<int>(state->textures.size()); }
+int RenderBackend::TextCount() const { return static_cast<int>(state->texts.size()); }
+
+}  // namespace Engine

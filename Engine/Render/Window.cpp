@@ -1,0 +1,112 @@
+#include "Engine/Render/Window.h"
+
+#include <SDL.h>
+
+#include <fmt/format.h>
+
+#include "Engine/Input/Input.h"
+#include "Engine/Input/SdlInput.h"
+#include "Engine/Render/ApplicationEvents.h"
+#include "Engine/Render/RenderBackend.h"
+#include "Engine/Render/Screen.h"
+
+namespace Engine {
+namespace {
+
+// The application events among SDL's; false for the others.
+bool ToPlatformEvent(const SDL_Event& event, PlatformEvent& out) {
+    switch (event.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: out = PlatformEvent::CloseRequested; return true;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: out = PlatformEvent::EnteredBackground; return true;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: out = PlatformEvent::EnteredForeground; return true;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: out = PlatformEvent::CloseRequested; return true;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: out = PlatformEvent::Minimised; return true;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN: out = PlatformEvent::Restored; return true;
+                default: return false;
+            }
+        default: return false;
+    }
+}
+
+}  // namespace
+
+struct Window::State {
+    explicit State(World& world) : events(world) {}
+    ~State() {
+        backend.reset();
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    ScreenSize Sizes() const {
+        ScreenSize size;
+        SDL_GetWindowSize(window, &size.windowWidth, &size.windowHeight);
+        size.pixelWidth = backend->Width();
+        size.pixelHeight = backend->Height();
+        return size;
+    }
+    void Resized() {
+        const ScreenSize size = Sizes();
+        Screen::SetSize(size.pixelWidth, size.pixelHeight);
+        if (input) input->SetScreen(size);
+    }
+    void Handle(const SDL_Event& event) {
+        if (input && input->Handle(event)) return;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resized();
+        PlatformEvent platformEvent;
+        if (ToPlatformEvent(event, platformEvent)) events.Handle(platformEvent);
+    }
+
+    ApplicationEvents events;
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<RenderBackend> backend;
+    std::unique_ptr<SdlInput> input;
+};
+
+Window::Window(World& world, WindowOptions options) : state(std::make_unique<State>(world)) {
+    SdlInput::SetHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw RenderError(fmt::format("No display for a window: {0}", SDL_GetError()));
+    state->videoStarted = true;
+    state->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (state->window == nullptr) throw RenderError(fmt::format("The window could not be made: {0}", SDL_GetError()));
+    state->backend = RenderBackend::ForWindow(state->window);
+    state->input = std::make_unique<SdlInput>(Input::Live(), state->Sizes());
+    state->input->DetectTouchDevice();
+    state->Resized();
+}
+
+Window::~Window() = default;
+
+RenderBackend& Window::Backend() { return *state->backend; }
+
+bool Window::PumpEvents() {
+    SDL_Event event;
+    while (!state->events.Quitting() && SDL_PollEvent(&event)) state->Handle(event);
+    while (state->events.Paused() && !state->events.Quitting())
+        if (SDL_WaitEventTimeout(&event, 250)) state->Handle(event);
+    return !state->events.Quitting();
+}
+
+bool Window::Paused() const { return state->events.Paused(); }
+
+void Window::Close() { state->events.Handle(PlatformEvent::CloseRequested); }
+
+int Window::DisplayFrameRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(state->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
+}  // namespace Engine
