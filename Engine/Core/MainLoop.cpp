@@ -11,12 +11,13 @@ void RunHeadless(World& world, int frames, double frameSeconds) {
     for (int i = 0; i < frames; ++i) world.Step(frameSeconds);
 }
 
-void RunPaced(World& world, const std::function<bool()>& keepRunning) {
+void RunPaced(World& world, const std::function<bool()>& keepRunning, int displayFrameRate) {
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now();
     while (keepRunning()) {
         world.RunFrame();
-        const int fps = Application::TargetFrameRate();
+        int fps = Application::TargetFrameRate();
+        if (fps <= 0) fps = displayFrameRate;
         if (fps <= 0) continue;
         deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         const auto now = Clock::now();

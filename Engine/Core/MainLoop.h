@@ -10,7 +10,9 @@ namespace Engine::MainLoop {
 void RunHeadless(World& world, int frames, double frameSeconds);
 
 // Runs frames by the world's clock until keepRunning returns false, sleeping between frames so
-// that the target frame rate is kept without holding a core.
-void RunPaced(World& world, const std::function<bool()>& keepRunning);
+// that the target frame rate is kept without holding a core. A target of -1 ("as fast as the
+// display allows") is paced to displayFrameRate, since a renderer without vertical sync would
+// otherwise spin.
+void RunPaced(World& world, const std::function<bool()>& keepRunning, int displayFrameRate = 60);
 
 }  // namespace Engine::MainLoop
