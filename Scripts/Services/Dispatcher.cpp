@@ -27,12 +27,42 @@ std::atomic<Dispatcher*> instance{nullptr};
 // Empty (no thread) until the first pass of the live dispatcher.
 std::atomic<std::thread::id> mainThread{};
 
+// The queue lock is held only to append one action or to exchange the lists: a few nanoseconds.
+// A waiter spins briefly and then yields, instead of going to sleep in the kernel and having to be
+// woken, which costs far more than the wait itself when many producers queue at once.
+class SpinLock {
+public:
+    void lock() noexcept {
+        int spins = 0;
+        while (locked.exchange(true, std::memory_order_acquire)) {
+            while (locked.load(std::memory_order_relaxed)) {
+                if (++spins < 64)
+                    Pause();
+                else
+                    std::this_thread::yield();
+            }
+        }
+    }
+    void unlock() noexcept { locked.store(false, std::memory_order_release); }
+
+private:
+    static void Pause() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+        asm volatile("yield");
+#endif
+    }
+    std::atomic<bool> locked{false};
+};
+
 // The two lists are made once and exchanged by every pass, so they keep their capacity. Never
-// destroyed: worker threads may still queue while the program exits.
+// destroyed: worker threads may still queue while the program exits. The batch sits on a cache
+// line of its own: producers keep writing the lock and the pending list while a batch runs.
 struct Lists {
-    std::mutex lock;
+    alignas(64) SpinLock lock;
     std::vector<std::function<void()>> backlog;
-    std::vector<std::function<void()>> actions;
+    alignas(64) std::vector<std::function<void()>> actions;
     Lists() {
         backlog.reserve(Dispatcher::LIST_CAPACITY);
         actions.reserve(Dispatcher::LIST_CAPACITY);
@@ -141,7 +171,9 @@ void Dispatcher::RunOnMainThread(std::function<void()> action) {
     Lists& lists = State();
     std::lock_guard guard(lists.lock);
     lists.backlog.push_back(std::move(action));
-    queued.store(true);
+    // Only the first append after a pass writes the flag: the pass spins on nothing, but a write per
+    // append would pull its cache line away from the reading main thread every time.
+    if (!queued.load(std::memory_order_relaxed)) queued.store(true);
 }
 
 void Dispatcher::RunAsync(std::function<void()> action) { Workers().Post(std::move(action)); }
