@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -382,14 +383,18 @@ Engine::Routine CoroutineTimer::WaitForAllCoroutine(std::vector<std::function<vo
 
 Engine::Routine CoroutineTimer::EvaluateCoroutine(float duration, std::function<void(float)> callback,
                                                   Promise<> promise) {
+    // No duration (or a negative one, which would never rise) goes from 0 straight to 1.
+    auto step = [duration] {
+        return duration > 0 ? Engine::Time::DeltaTime() / duration : std::numeric_limits<float>::infinity();
+    };
     float t = 0;
     callback(0);
-    t += Engine::Time::DeltaTime() / duration;
+    t += step();
     co_await Engine::NextFrame{};
-    // Not `t > 1`: a fraction that is not a number (0 / 0) also ends the run, with the final 1.
+    // Not `t > 1`: a fraction that is not a number also ends the run, with the final 1.
     while (t <= 1) {
         callback(t);
-        t += Engine::Time::DeltaTime() / duration;
+        t += step();
         co_await Engine::NextFrame{};
     }
     callback(1);

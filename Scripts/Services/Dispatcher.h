@@ -114,7 +114,7 @@ public:
     // after each; resolves one frame after the last (at once when there are none).
     IPromise WaitForAll(std::vector<std::function<void()>> actions);
     // Calls back once per frame with a fraction rising from exactly 0 to exactly 1 by game time;
-    // resolves in the step that delivers the 1.
+    // resolves in the step that delivers the 1. A duration of 0 or less gives 0, then 1.
     IPromise Evaluate(float duration, std::function<void(float)> callback);
     // Resolves at the next drain of the queue, on the main loop. No routine.
     IPromise WaitForMainThread();

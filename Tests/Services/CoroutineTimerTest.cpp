@@ -143,6 +143,7 @@ TEST_F(TimerTest, EvaluateRisesFromZeroToOneByGameTime) {
     const Case cases[] = {
         {"AtASteadyFrameTime", 0.45f, {{1, 0.f}, {2, 0.222222f}, {3, 0.444444f}, {4, 0.666667f}, {5, 0.888889f}, {6, 1.f}}, 6},
         {"ZeroDuration", 0.f, {{1, 0.f}, {2, 1.f}}, 2},
+        {"NegativeDurationEndsToo", -1.f, {{1, 0.f}, {2, 1.f}}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
