@@ -25,10 +25,9 @@ bool ToPlatformEvent(const SDL_Event& event, PlatformEvent& out) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: out = PlatformEvent::CloseRequested; return true;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN: out = PlatformEvent::Minimised; return true;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN: out = PlatformEvent::Restored; return true;
+                // Not hidden and shown: SDL hides and shows a window while it swaps renderers.
+                case SDL_WINDOWEVENT_MINIMIZED: out = PlatformEvent::Minimised; return true;
+                case SDL_WINDOWEVENT_RESTORED: out = PlatformEvent::Restored; return true;
                 default: return false;
             }
         default: return false;
@@ -88,6 +87,8 @@ Window::Window(World& world, WindowOptions options) : state(std::make_unique<Sta
 Window::~Window() = default;
 
 RenderBackend& Window::Backend() { return *state->backend; }
+
+SDL_Window* Window::Native() const { return state->window; }
 
 bool Window::PumpEvents() {
     SDL_Event event;

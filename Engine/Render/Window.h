@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_Window;
+
 namespace Engine {
 
 class RenderBackend;
@@ -35,6 +37,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     RenderBackend& Backend();
+    // For platform code that needs SDL's own window (text input areas).
+    SDL_Window* Native() const;
     // False once the window has been closed (OnApplicationQuit has been sent by then).
     bool PumpEvents();
     bool Paused() const;

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "Engine/Render/Clipping.h"
+
+using namespace Engine;
+
+namespace {
+
+// A 10x10 square from (0, 0), texture coordinates 0..1 across it, red at its top left.
+ConvexPolygon Square(Vector2 uvFrom = {0, 0}, Vector2 uvTo = {1, 1}) {
+    const std::array corners{DrawVertex{{0, 0}, {uvFrom.x, uvFrom.y}, {1, 0, 0, 1}},
+                             DrawVertex{{10, 0}, {uvTo.x, uvFrom.y}, {0, 0, 1, 1}},
+                             DrawVertex{{10, 10}, {uvTo.x, uvTo.y}, {0, 0, 1, 1}},
+                             DrawVertex{{0, 10}, {uvFrom.x, uvTo.y}, {1, 0, 0, 1}}};
+    return ConvexPolygon(corners);
+}
+
+MaskShape Rectangle(float left, float top, float right, float bottom) {
+    return {{Vector2{left, top}, Vector2{right, top}, Vector2{right, bottom}, Vector2{left, bottom}}};
+}
+
+MaskShape Rotated(Vector2 centre, float half, float degrees) {
+    const float a = degrees * 3.14159265f / 180;
+    MaskShape shape;
+    for (int i = 0; i < 4; ++i) {
+        const float corner = a + static_cast<float>(i) * 3.14159265f / 2;
+        shape.corners[static_cast<std::size_t>(i)] = {centre.x + half * std::cos(corner) * 1.41421356f,
+                                                      centre.y + half * std::sin(corner) * 1.41421356f};
+    }
+    return shape;
+}
+
+float Area(const std::vector<ConvexPolygon>& pieces) {
+    float sum = 0;
+    for (const ConvexPolygon& piece : pieces) sum += std::abs(piece.Area());
+    return sum;
+}
+
+TEST(SpriteMaskCutting, InsideAndOutsidePartsTogetherCoverTheWholeExactlyOnce) {
+    struct Case {
+        const char* name;
+        MaskShape mask;
+        float insideArea;
+    };
+    const Case cases[] = {
+        {"covering the top half", Rectangle(-5, -5, 15, 5), 50},
+        {"inside the square", Rectangle(2, 2, 6, 6), 16},
+        {"beside the square", Rectangle(20, 0, 30, 10), 0},
+        {"over all of it", Rectangle(-1, -1, 11, 11), 100},
+        {"wound the other way", {{Vector2{2, 6}, Vector2{6, 6}, Vector2{6, 2}, Vector2{2, 2}}}, 16},
+        {"turned 45 degrees at a corner", Rotated({0, 0}, 2, 45), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ConvexPolygon> outside;
+        const ConvexPolygon inside = SplitByMask(Square(), c.mask, outside);
+        EXPECT_NEAR(std::abs(inside.Area()), c.insideArea, 1e-3f);
+        EXPECT_NEAR(Area(outside), 100 - c.insideArea, 1e-3f);
+        EXPECT_LE(outside.size(), 4u);
+    }
+}
+
+TEST(SpriteMaskCutting, CutCornersCarryInterpolatedTextureAndColour) {
+    std::vector<ConvexPolygon> outside;
+    const ConvexPolygon inside = SplitByMask(Square(), Rectangle(5, -1, 11, 11), outside);
+    ASSERT_EQ(inside.Count(), 4);
+    for (const DrawVertex& v : inside.Corners()) {
+        // Position, texture coordinate and colour stay in step along the cut.
+        EXPECT_NEAR(v.uv.x, v.position.x / 10, 1e-5f);
+        EXPECT_NEAR(v.color.r, 1 - v.position.x / 10, 1e-5f);
+        EXPECT_GE(v.position.x, 5 - 1e-4f);
+    }
+}
+
+TEST(SpriteMaskCutting, AFlatMaskCoversNothing) {
+    std::vector<ConvexPolygon> outside;
+    const ConvexPolygon inside = SplitByMask(Square(), Rectangle(2, 5, 8, 5), outside);
+    EXPECT_TRUE(inside.IsEmpty());
+    EXPECT_NEAR(Area(outside), 100, 1e-3f);
+}
+
+TEST(TextureWrap, PiecesStayWithinOneCopyOfTheTextureAndCoverTheWhole) {
+    struct Case {
+        const char* name;
+        Vector2 uvFrom, uvTo;
+        std::size_t pieces;
+    };
+    const Case cases[] = {
+        {"inside the texture", {0, 0}, {1, 1}, 1},
+        {"scrolled a quarter", {0.25f, 0}, {1.25f, 1}, 2},
+        {"scrolled far, one copy", {1000.2f, 0}, {1000.7f, 1}, 1},
+        {"scrolled backwards", {-0.5f, 0}, {0.5f, 1}, 2},
+        {"tiled three by two", {0, 0}, {3, 2}, 6},
+        {"scrolled both ways", {0.5f, 0.5f}, {1.5f, 1.5f}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ConvexPolygon> pieces;
+        SplitAtTextureWrap(Square(c.uvFrom, c.uvTo), pieces);
+        EXPECT_EQ(pieces.size(), c.pieces);
+        EXPECT_NEAR(Area(pieces), 100, 1e-2f);
+        for (const ConvexPolygon& piece : pieces)
+            for (const DrawVertex& v : piece.Corners()) {
+                EXPECT_GE(v.uv.x, -1e-3f);
+                EXPECT_LE(v.uv.x, 1 + 1e-3f);
+                EXPECT_GE(v.uv.y, -1e-3f);
+                EXPECT_LE(v.uv.y, 1 + 1e-3f);
+            }
+    }
+}
+
+TEST(TextureWrap, TheSeamSitsWhereTheTextureCoordinateCrossesAWholeNumber) {
+    std::vector<ConvexPolygon> pieces;
+    SplitAtTextureWrap(Square({0.25f, 0}, {1.25f, 1}), pieces);
+    ASSERT_EQ(pieces.size(), 2u);
+    // u reaches 1 three quarters of the way across: the first piece runs up to there and ends at
+    // the texture's right edge, the second starts there from its left edge.
+    for (const DrawVertex& v : pieces[0].Corners()) {
+        EXPECT_LE(v.position.x, 7.5f + 1e-3f);
+        EXPECT_NEAR(v.uv.x, 0.25f + v.position.x / 10, 1e-4f);
+    }
+    for (const DrawVertex& v : pieces[1].Corners()) {
+        EXPECT_GE(v.position.x, 7.5f - 1e-3f);
+        EXPECT_NEAR(v.uv.x, v.position.x / 10 - 0.75f, 1e-4f);
+    }
+}
+
+}  // namespace

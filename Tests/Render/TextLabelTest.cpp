@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Render/TextLabel.h"
+#include "Tests/Render/RenderTesting.h"
+
+using namespace Engine;
+using namespace RenderTesting;
+
+namespace {
+
+struct Text : RenderScene {
+    TextLabel& Label(std::string text, TextAlignment alignment = TextAlignment::Center) {
+        auto& label = Object("Label").AddComponent<TextLabel>();
+        label.text = std::move(text);
+        label.fontSize = 2;  // twenty pixels
+        label.color = {1, 1, 1, 1};
+        label.alignment = alignment;
+        return label;
+    }
+    // Lit pixels left and right of the label's position (x = 50), in the band of its line.
+    std::pair<int, int> LitLeftAndRight() const {
+        int left = 0, right = 0;
+        for (int y = 38; y < 62; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (image.At(x, y).g > 128) ++(x < 50 ? left : right);
+        return {left, right};
+    }
+};
+
+TEST_F(Text, AlignmentPlacesTheLineAgainstThePosition) {
+    struct Case {
+        TextAlignment alignment;
+        bool left, right;
+    };
+    const Case cases[] = {{TextAlignment::Center, true, true}, {TextAlignment::Left, false, true},
+                          {TextAlignment::Right, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        TextLabel& label = Label("Hello", c.alignment);
+        Render();
+        const auto [left, right] = LitLeftAndRight();
+        EXPECT_EQ(left > 20, c.left) << left;
+        EXPECT_EQ(right > 20, c.right) << right;
+        EXPECT_EQ(left + right > 0 && (left < 3 || right < 3), !(c.left && c.right));
+        GameObject::Destroy(label.gameObject());
+    }
+}
+
+TEST_F(Text, TheLabelsColourTintsTheGlyphs) {
+    Label("Hi").color = {1, 0, 0, 1};
+    Render();
+    int red = 0, other = 0;
+    for (const Pixel& p : image.pixels) {
+        if (p.r > 200 && p.g < 30 && p.b < 30) ++red;
+        if (p.g > 30 || p.b > 30) ++other;
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(Text, LinesAreRenderedOnceAndDroppedWhenNoLongerShown) {
+    TextLabel& label = Label("Score 1");
+    Render();
+    Render();
+    EXPECT_EQ(backend->TextCount(), 1);
+    label.color = {0, 1, 0, 1};  // a colour change reuses the line
+    Render();
+    EXPECT_EQ(backend->TextCount(), 1);
+    label.text = "Score 2";
+    Render();
+    EXPECT_EQ(backend->TextCount(), 2);
+    for (int i = 0; i < 300; ++i) backend->Draw(list, {0, 0, 0, 1});  // "Score 1" is not drawn again
+    EXPECT_EQ(backend->TextCount(), 1);
+}
+
+TEST_F(Text, TooSmallToReadDrawsNothing) {
+    Label("tiny").fontSize = 0.1f;  // a pixel high
+    Render();
+    EXPECT_TRUE(list.Commands().empty());
+}
+
+}  // namespace
