@@ -152,7 +152,7 @@ TimerQueue& Queue() {
     return queue;
 }
 
-// The promise pool is filled before the dispatcher is made, as start-up has always done it.
+// Start-up fills the promise pool first, then makes the dispatcher.
 struct LoadHookRegistration {
     LoadHookRegistration() {
         Engine::LoadHooks::Add(Engine::LoadStage::BeforeFirstScene, &Vantler::Core::Promise<>::Init);
@@ -172,8 +172,8 @@ void Dispatcher::RunOnMainThread(std::function<void()> action) {
     Lists& lists = State();
     std::lock_guard guard(lists.lock);
     lists.backlog.push_back(std::move(action));
-    // Only the first append after a pass writes the flag: the pass spins on nothing, but a write per
-    // append would pull its cache line away from the reading main thread every time.
+    // Only the first append after a pass writes the flag: the main thread reads it every frame, and
+    // a write per append would take its cache line away from it every time.
     if (!queued.load(std::memory_order_relaxed)) queued.store(true);
 }
 
@@ -216,7 +216,9 @@ void Dispatcher::Process() {
             action();
         }
     } catch (...) {
-        lists.actions.erase(lists.actions.begin(), lists.actions.begin() + static_cast<std::ptrdiff_t>(next));
+        // (An action that destroyed the dispatcher has emptied the list already.)
+        const std::size_t ran = std::min(next, lists.actions.size());
+        lists.actions.erase(lists.actions.begin(), lists.actions.begin() + static_cast<std::ptrdiff_t>(ran));
         if (!lists.actions.empty()) {
             std::lock_guard guard(lists.lock);
             queued.store(true);

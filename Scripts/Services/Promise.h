@@ -20,7 +20,8 @@
 //   the Dispatcher. Creating and releasing handles is safe on any thread.
 // - Handles are references: copying one shares the promise. When the last handle goes away the
 //   promise is reset (callbacks, progress, exception, value dropped), takes a new id and waits in
-//   its pool for the next Create, so ids never repeat and a stale id never matches. A callback that
+//   its pool for the next Create, so ids never repeat and a stale id never matches. The last
+//   release may come on any thread, and callbacks still kept are destroyed there. A callback that
 //   keeps its own promise alive keeps it only until it settles: callbacks are dropped once they can
 //   no longer run.
 // - Failures travel as std::exception_ptr; a rejection without an exception carries
@@ -383,13 +384,6 @@ public:
     static std::size_t IdleCount();
 
 private:
-    friend class IPromise<void>;
-    friend class detail::PromiseCore<void>;
-    template <class>
-    friend class IPromise;
-    template <class>
-    friend class Promise;
-
     explicit Promise(detail::PromiseCore<void>* adopted) noexcept : IPromise<void>(adopted, Adopt{}) {}
     static IPromise<> AllOf(const std::vector<IPromise<>>& inputs, std::function<void(float)> progress);
     template <class T>
@@ -441,7 +435,6 @@ public:
 
 private:
     friend class detail::PromiseCore<T>;
-    friend class IPromise<T>;
 
     explicit Promise(detail::PromiseCore<T>* adopted) noexcept : IPromise<T>(adopted, IBasePromise::Adopt{}) {}
     static std::vector<detail::PromiseCore<T>*>& Pool();

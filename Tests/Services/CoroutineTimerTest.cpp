@@ -277,6 +277,16 @@ TEST_F(TimerTest, EndingTheSceneEndsTheTimerAndTheNextUseMakesANewOne) {
     EXPECT_EQ(queued.CurrentState(), PromiseState::Pending);
 }
 
+TEST_F(TimerTest, AContinuationMayEndTheSceneWhileTheQueueDrains) {
+    timer.WaitForMainThread().Done([&] { world.LoadScene("Next"); });
+    IPromise<> dropped = timer.WaitForMainThread();
+    Frame();
+    Frame();
+    EXPECT_EQ(dropped.CurrentState(), PromiseState::Pending);
+    EXPECT_EQ(CountRoots("CoroutineTimer"), 0);
+    EXPECT_TRUE(ResolvedAt(CoroutineTimer::Instance().WaitForNextFrame(), 2).has_value());
+}
+
 // ---- Across threads ---------------------------------------------------------------------------
 
 struct TimerConcurrent : TimerTest {};

@@ -109,6 +109,22 @@ TEST_F(DispatcherTest, DestroyedDispatcherRunsNothingAndKnowsNoMainThread) {
     EXPECT_EQ(runs, 0);
 }
 
+TEST_F(DispatcherTest, AnActionMayDestroyTheDispatcherAndThenThrow) {
+    Frame();
+    Engine::LogCapture log;
+    int later = 0;
+    Dispatcher::RunOnMainThread([&] {
+        for (int i = 0; i < world.RootCount(); ++i)
+            if (world.Root(i).Name() == "Dispatcher") Engine::GameObject::Destroy(world.Root(i));
+        throw std::runtime_error("dispatcher gone");
+    });
+    Dispatcher::RunOnMainThread([&] { ++later; });
+    Frames(2);
+    EXPECT_EQ(later, 0) << "queued work went with the dispatcher";
+    EXPECT_FALSE(Dispatcher::IsOnMainThread());
+    EXPECT_EQ(log.Texts(LogLevel::Exception), (std::vector<std::string>{"dispatcher gone"}));
+}
+
 TEST(DispatcherStartUp, LoadHooksFillThePromisePoolAndMakeTheDispatcher) {
     Engine::World world;
     const std::size_t idle = Promise<>::IdleCount();
