@@ -138,10 +138,12 @@ int main(int argc, char** argv) {
     if (!options.appId.empty()) Engine::Application::SetIdentifier(options.appId);
     if (options.seedGiven) Engine::Random::InitState(options.seed);
     RegisterComponents();
-    Engine::LoadHooks::RunAll();
+    Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
 
     // Headless runs keep a manual clock that only their fixed frames advance.
     Engine::World world(options.headless ? nullptr : std::make_unique<Engine::SteadyClock>());
+    // Hooks of this stage make objects that outlive scenes (the dispatcher): they need the world.
+    Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
     Engine::Input::Install(world);
     // The scene may ask for the screen's size as it wakes; the window corrects it for high density.
     Engine::Screen::SetSize(options.width, options.height);

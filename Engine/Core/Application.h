@@ -46,7 +46,7 @@ enum class LoadStage { Earliest, BeforeFirstScene };
 namespace LoadHooks {
 void Add(LoadStage stage, void (*hook)());
 void Run(LoadStage stage);
-// Runs both stages in order; the program calls it once before loading its first scene.
+// Runs both stages in order, for programs whose world already exists.
 void RunAll();
 }  // namespace LoadHooks
 
