@@ -1,0 +1,262 @@
+#include "Engine/Anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Render/SpriteRenderer.h"
+
+namespace Engine {
+namespace {
+
+GameObject* FindPath(GameObject& from, std::string_view path) {
+    GameObject* at = &from;
+    while (at != nullptr && !path.empty()) {
+        const std::size_t slash = path.find('/');
+        at = at->FindChild(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return at;
+}
+
+}  // namespace
+
+Animator::Animator(const Animator& other)
+    : Component(other), controller(other.controller), prepared(other.prepared), values(other.values) {
+    // Triggers belong to the original's moment; the copy keeps the flags only.
+    if (prepared) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (prepared->parameters[i].type == AnimatorParameterType::Trigger) values[i] = 0;
+        bindings.resize(prepared->Bindings().size());
+    }
+}
+
+bool Animator::Prepare() {
+    if (prepared == controller) return prepared != nullptr;
+    RestoreAll();
+    std::vector<std::uint8_t> next;
+    if (controller) {
+        for (const AnimatorParameter& parameter : controller->parameters) {
+            std::uint8_t value = parameter.type == AnimatorParameterType::Bool && parameter.value;
+            // A flag of the same name keeps what the game set under the previous controller.
+            if (const int old = ParameterIndex(StringToHash(parameter.name));
+                old >= 0 && parameter.type == AnimatorParameterType::Bool &&
+                prepared->parameters[static_cast<std::size_t>(old)].type == AnimatorParameterType::Bool)
+                value = values[static_cast<std::size_t>(old)];
+            next.push_back(value);
+        }
+    }
+    values = std::move(next);
+    prepared = controller;
+    bindings.assign(prepared ? prepared->Bindings().size() : 0, BindingState{});
+    state = prepared ? prepared->DefaultStateIndex() : 0;
+    time = 0;
+    justEntered = true;
+    return prepared != nullptr;
+}
+
+int Animator::ParameterIndex(int id) const { return prepared ? prepared->FindParameter(id) : -1; }
+
+void Animator::SetTrigger(int id) {
+    if (!IsActiveAndEnabled() || !Prepare()) return;
+    const int index = ParameterIndex(id);
+    if (index >= 0 && prepared->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Trigger)
+        values[static_cast<std::size_t>(index)] = 1;
+}
+
+void Animator::ResetTrigger(int id) {
+    if (!Prepare()) return;
+    const int index = ParameterIndex(id);
+    if (index >= 0 && prepared->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Trigger)
+        values[static_cast<std::size_t>(index)] = 0;
+}
+
+void Animator::SetBool(int id, bool value) {
+    if (!Prepare()) return;
+    const int index = ParameterIndex(id);
+    if (index >= 0 && prepared->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Bool)
+        values[static_cast<std::size_t>(index)] = value;
+}
+
+bool Animator::GetBool(int id) const {
+    // Before the first use the flags are the controller's start values.
+    if (prepared != controller) {
+        if (!controller) return false;
+        const int index = controller->FindParameter(id);
+        if (index < 0) return false;
+        const AnimatorParameter& parameter = controller->parameters[static_cast<std::size_t>(index)];
+        if (parameter.type != AnimatorParameterType::Bool) return false;
+        if (prepared) {
+            const int old = prepared->FindParameter(id);
+            if (old >= 0 && prepared->parameters[static_cast<std::size_t>(old)].type == AnimatorParameterType::Bool)
+                return values[static_cast<std::size_t>(old)] != 0;
+        }
+        return parameter.value;
+    }
+    const int index = ParameterIndex(id);
+    return index >= 0 && prepared->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Bool &&
+           values[static_cast<std::size_t>(index)] != 0;
+}
+
+std::string_view Animator::CurrentState() const {
+    if (!prepared) return {};
+    return prepared->states[static_cast<std::size_t>(state)].name;
+}
+
+void Animator::OnEnable() {
+    if (!Prepare()) return;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (prepared->parameters[i].type == AnimatorParameterType::Trigger) values[i] = 0;
+    Enter(prepared->DefaultStateIndex());
+    justEntered = true;
+}
+
+void Animator::OnDisable() {
+    RestoreAll();
+    for (std::size_t i = 0; prepared && i < values.size(); ++i)
+        if (prepared->parameters[i].type == AnimatorParameterType::Trigger) values[i] = 0;
+}
+
+void Animator::Enter(int index) {
+    state = index;
+    time = 0;
+}
+
+void Animator::Update() {
+    if (!Prepare()) return;
+    const AnimatorController& c = *prepared;
+    if (!justEntered) time += Time::DeltaTime();
+    justEntered = false;
+
+    const AnimatorState& playing = c.states[static_cast<std::size_t>(state)];
+    const int next = c.Compiled(state).next;
+    if (!playing.loop && next >= 0 && time >= playing.duration) Enter(next);
+
+    for (const AnimatorController::CompiledTransition& transition : c.CompiledTransitions()) {
+        if (transition.from >= 0 && transition.from != state) continue;
+        if (transition.from < 0 && transition.to == state && !transition.waitsForTrigger) continue;
+        const bool holds = std::all_of(transition.conditions.begin(), transition.conditions.end(), [&](const auto& k) {
+            const bool set = values[static_cast<std::size_t>(k.parameter)] != 0;
+            return k.trigger ? set : set == k.value;
+        });
+        if (!holds) continue;
+        for (const auto& k : transition.conditions)
+            if (k.trigger) values[static_cast<std::size_t>(k.parameter)] = 0;
+        // This frame shows the new state's first pose; its time runs from the next frame.
+        Enter(transition.to);
+        break;
+    }
+    Apply();
+}
+
+void Animator::Apply() {
+    const AnimatorController& c = *prepared;
+    const AnimatorState& playing = c.states[static_cast<std::size_t>(state)];
+    float at = time;
+    if (playing.loop && playing.duration > 0) at = std::fmod(time, playing.duration);
+    else at = std::min(time, playing.duration);
+
+    ++applyCount;
+    for (const AnimatorController::CompiledTrack& track : c.Compiled(state).tracks) {
+        const auto index = static_cast<std::size_t>(track.binding);
+        BindingState& binding = bindings[index];
+        if (!binding.moving) Begin(index);
+        binding.usedAt = applyCount;
+        Write(index, playing.tracks[static_cast<std::size_t>(track.track)].curve.Evaluate(at));
+    }
+    for (std::size_t i = 0; i < bindings.size(); ++i)
+        if (bindings[i].moving && bindings[i].usedAt != applyCount) Restore(i);
+}
+
+void Animator::Begin(std::size_t index) {
+    const AnimatorController::Binding& key = prepared->Bindings()[index];
+    BindingState& binding = bindings[index];
+    binding.moving = true;
+    GameObject* target = FindPath(gameObject(), key.target);
+    binding.target = target;
+    binding.sprites.clear();
+    if (target == nullptr) {
+        if (!binding.reported)
+            Log::Warning(fmt::format("Animator on \"{0}\": no object \"{1}\" for controller \"{2}\"",
+                                     gameObject().Name(), key.target, prepared->Name()));
+        // Once per path: the other channels of the same target would only repeat it.
+        for (std::size_t i = 0; i < bindings.size(); ++i)
+            if (prepared->Bindings()[i].target == key.target) bindings[i].reported = true;
+        return;
+    }
+    switch (key.channel) {
+        case AnimatedChannel::ScaleX: binding.rest = target->LocalScale().x; break;
+        case AnimatedChannel::ScaleY: binding.rest = target->LocalScale().y; break;
+        case AnimatedChannel::PositionX: binding.rest = target->LocalPosition().x; break;
+        case AnimatedChannel::PositionY: binding.rest = target->LocalPosition().y; break;
+        case AnimatedChannel::Rotation: binding.rest = target->LocalRotation(); break;
+        case AnimatedChannel::Alpha:
+            for (SpriteRenderer* sprite : target->GetComponentsInChildren<SpriteRenderer>(true))
+                binding.sprites.push_back({sprite, sprite->color.a});
+            break;
+    }
+}
+
+void Animator::Write(std::size_t index, float value) {
+    BindingState& binding = bindings[index];
+    GameObject* target = binding.target.Get();
+    if (target == nullptr) return;
+    switch (prepared->Bindings()[index].channel) {
+        case AnimatedChannel::ScaleX: {
+            Vector3 scale = target->LocalScale();
+            scale.x = binding.rest * value;
+            target->SetLocalScale(scale);
+            break;
+        }
+        case AnimatedChannel::ScaleY: {
+            Vector3 scale = target->LocalScale();
+            scale.y = binding.rest * value;
+            target->SetLocalScale(scale);
+            break;
+        }
+        case AnimatedChannel::PositionX: {
+            Vector3 position = target->LocalPosition();
+            position.x = binding.rest + value;
+            target->SetLocalPosition(position);
+            break;
+        }
+        case AnimatedChannel::PositionY: {
+            Vector3 position = target->LocalPosition();
+            position.y = binding.rest + value;
+            target->SetLocalPosition(position);
+            break;
+        }
+        case AnimatedChannel::Rotation: target->SetLocalRotation(binding.rest + value); break;
+        case AnimatedChannel::Alpha:
+            for (const SpriteRest& rest : binding.sprites)
+                if (SpriteRenderer* sprite = rest.sprite.Get()) sprite->color.a = std::clamp(rest.alpha * value, 0.0f, 1.0f);
+            break;
+    }
+}
+
+void Animator::Restore(std::size_t index) {
+    BindingState& binding = bindings[index];
+    binding.moving = false;
+    if (prepared->Bindings()[index].channel == AnimatedChannel::Alpha) {
+        for (const SpriteRest& rest : binding.sprites)
+            if (SpriteRenderer* sprite = rest.sprite.Get()) sprite->color.a = rest.alpha;
+        binding.sprites.clear();
+    } else {
+        const bool scale = prepared->Bindings()[index].channel == AnimatedChannel::ScaleX ||
+                           prepared->Bindings()[index].channel == AnimatedChannel::ScaleY;
+        Write(index, scale ? 1.0f : 0.0f);
+    }
+    binding.target = nullptr;
+}
+
+void Animator::RestoreAll() {
+    if (!prepared) return;
+    for (std::size_t i = 0; i < bindings.size(); ++i)
+        if (bindings[i].moving) Restore(i);
+}
+
+}  // namespace Engine
