@@ -1,0 +1,42 @@
+#include "Engine/UI/Keyboard.h"
+
+namespace Engine::UI {
+namespace {
+Keyboard* current = nullptr;
+}  // namespace
+
+Keyboard::Keyboard() : outer(current) { current = this; }
+
+Keyboard::~Keyboard() {
+    if (current == this) current = outer;
+}
+
+Keyboard& Keyboard::Current() {
+    if (current) return *current;
+    static Keyboard fallback;  // constructing it makes it current
+    return fallback;
+}
+
+void Keyboard::Type(std::string_view utf8) {
+    if (!wanted || utf8.empty() || pending.size() >= MaxPending) return;
+    pending.push_back({std::string(utf8), EditKey::Submit});
+}
+
+void Keyboard::Press(EditKey key) {
+    if (!wanted || pending.size() >= MaxPending) return;
+    pending.push_back({{}, key});
+}
+
+void Keyboard::SetTextWanted(bool value) {
+    if (wanted == value) return;
+    wanted = value;
+    if (!wanted) pending.clear();
+    if (onTextWantedChanged) onTextWantedChanged(wanted);
+}
+
+void Keyboard::TakeEvents(std::vector<KeyboardEvent>& out) {
+    out.clear();
+    out.swap(pending);
+}
+
+}  // namespace Engine::UI

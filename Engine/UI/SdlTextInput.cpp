@@ -1,0 +1,117 @@
+#include "Engine/UI/SdlTextInput.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "Engine/UI/Keyboard.h"
+#include "Engine/UI/TextMetrics.h"
+
+namespace Engine::UI {
+namespace {
+
+int WatchEvents(void* user, SDL_Event* event) {
+    static_cast<SdlTextInput*>(user)->Handle(*event);
+    return 0;
+}
+
+bool ToEditKey(SDL_Keycode key, EditKey& out) {
+    switch (key) {
+        case SDLK_BACKSPACE: out = EditKey::Backspace; return true;
+        case SDLK_DELETE: out = EditKey::Delete; return true;
+        case SDLK_LEFT: out = EditKey::Left; return true;
+        case SDLK_RIGHT: out = EditKey::Right; return true;
+        case SDLK_HOME: out = EditKey::Home; return true;
+        case SDLK_END: out = EditKey::End; return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: out = EditKey::Submit; return true;
+        default: return false;
+    }
+}
+
+void FollowWish(bool wanted) {
+    // Without video there is no text input to start (tests, headless runs).
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (wanted)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+// The renderer's typeface, opened per pixel size for measuring only. SDL_ttf counts its users,
+// so this keeps its own share of the library alongside the renderer's.
+class Fonts {
+public:
+    ~Fonts() {
+        for (auto& [size, font] : fonts) TTF_CloseFont(font);
+        if (started) TTF_Quit();
+    }
+
+    TTF_Font* At(int pixels) {
+        if (failed) return nullptr;
+        if (auto it = fonts.find(pixels); it != fonts.end()) return it->second;
+        if (!started) {
+            started = TTF_Init() == 0;
+            if (!started) return Fail();
+        }
+        TTF_Font* font = TTF_OpenFont(LINKPAINT_FONT_FILE, pixels);
+        if (font == nullptr) return Fail();
+        fonts.emplace(pixels, font);
+        return font;
+    }
+
+private:
+    TTF_Font* Fail() {
+        failed = true;
+        return nullptr;
+    }
+
+    std::map<int, TTF_Font*> fonts;
+    bool started = false;
+    bool failed = false;
+};
+
+}  // namespace
+
+SdlTextInput::SdlTextInput(Keyboard& target) : target(target) {
+    SDL_AddEventWatch(&WatchEvents, this);
+    target.onTextWantedChanged = &FollowWish;
+    FollowWish(target.TextWanted());
+}
+
+SdlTextInput::~SdlTextInput() {
+    SDL_DelEventWatch(&WatchEvents, this);
+    target.onTextWantedChanged = nullptr;
+}
+
+bool SdlTextInput::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_TEXTINPUT: target.Type(event.text.text); return true;
+        case SDL_KEYDOWN: {
+            EditKey key;
+            if (!ToEditKey(event.key.keysym.sym, key)) return false;
+            target.Press(key);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+float TextWidth(std::string_view utf8, int pixelSize) {
+    static Fonts fonts;
+    static std::string line;  // SDL_ttf wants the text zero-terminated; main thread only
+    pixelSize = std::clamp(pixelSize, 2, 512);
+    line.assign(utf8);
+    int width = 0;
+    if (TTF_Font* font = fonts.At(pixelSize); font && TTF_SizeUTF8(font, line.c_str(), &width, nullptr) == 0)
+        return static_cast<float>(width);
+    // No font: a typical advance of the bold face per character.
+    int characters = 0;
+    for (const char c : utf8) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return 0.62f * static_cast<float>(pixelSize) * static_cast<float>(characters);
+}
+
+}  // namespace Engine::UI
