@@ -1,6 +1,9 @@
 #include "Scripts/Game/GameComponents.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Scripts/Game/Board.h"
+#include "Scripts/Game/GameManager.h"
+#include "Scripts/Game/LevelElement.h"
 #include "Scripts/Game/LevelView.h"
 #include "Scripts/Game/TokenView.h"
 
@@ -8,7 +11,10 @@ namespace Game {
 
 void RegisterComponents() {
     Engine::ComponentRegistry::Register<LevelView>();
+    Engine::ComponentRegistry::Register<LevelElement>();
     Engine::ComponentRegistry::Register<TokenView>();
+    Engine::ComponentRegistry::Register<Board>();
+    Engine::ComponentRegistry::Register<GameManager>();
 }
 
 }  // namespace Game

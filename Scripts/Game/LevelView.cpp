@@ -1,0 +1,96 @@
+#include "Scripts/Game/LevelView.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "Engine/Audio/AudioSource.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Render/ParticleEffect.h"
+#include "Scripts/Game/GameManager.h"
+#include "Scripts/Game/LevelElement.h"
+#include "Scripts/Game/TokenView.h"
+
+namespace Game {
+
+namespace {
+constexpr float TargetSpread = 0.3f;
+constexpr float FillPause = 0.5f;
+constexpr float CelebrationTime = 3.0f;
+}  // namespace
+
+LevelView::LevelView(const LevelView& other)
+    : Component(other), fillEffect(other.fillEffect), fillSound(other.fillSound) {}
+
+void LevelView::Awake() {
+    for (LevelElement* element : gameObject().GetComponentsInChildren<LevelElement>(true)) elements.emplace_back(element);
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
+    for (const auto& element : elements) element->gameObject().SetActive(false);
+    audioSource = gameObject().GetComponent<Engine::AudioSource>();
+    if (elements.empty()) {
+        // Nothing to fill would leave the level unfinishable; end it the way a full picture ends.
+        Engine::Log::Error(
+            fmt::format("Level picture \"{0}\" has no elements; it counts as complete", gameObject().Name()));
+        StartRoutine(Complete());
+        return;
+    }
+    currentElement = elements.front();
+    currentElement->gameObject().SetActive(true);
+}
+
+Engine::Vector3 LevelView::CurrentTokenTargetPoint() const {
+    Engine::Vector3 point = currentElement ? currentElement->HitPoint()->Position() : gameObject().Position();
+    point.x += Engine::Random::Range(-TargetSpread, TargetSpread);
+    point.y += Engine::Random::Range(-TargetSpread, TargetSpread);
+    return point;
+}
+
+void LevelView::AddToken(TokenView& token) {
+    token.FadeOut();
+    StartRoutine(Fill(token.Config() ? token.Config()->fillAmount : 0));
+}
+
+Engine::Routine LevelView::Fill(int amount) {
+    LevelElement* current = currentElement.Get();
+    if (elements.empty() || current == nullptr) co_return;
+    if (Engine::ParticleEffect* effect = fillEffect.Get()) {
+        effect->gameObject().SetPosition(CurrentTokenTargetPoint());
+        effect->Play();
+    }
+    Play(fillSound);
+    LevelElement& element = *current;
+    StartRoutine(element.Fill(amount));
+    if (element.Health() > 0) {
+        co_await Engine::WaitForSeconds{FillPause};
+        co_return;
+    }
+    StartRoutine(element.Reveal());
+    revealedElements.push_back(elements.front());
+    elements.erase(elements.begin());
+    currentElement = elements.empty() ? Engine::Handle<LevelElement>() : elements.front();
+    if (LevelElement* next = currentElement.Get()) {
+        Play(GameManager::CurrentSettings()->elementRevealSound);
+        next->gameObject().SetActive(true);
+        co_await Engine::WaitForSeconds{FillPause};
+        co_return;
+    }
+    StartRoutine(Complete());
+}
+
+Engine::Routine LevelView::Complete() {
+    Play(GameManager::CurrentSettings()->levelCompletedSound);
+    for (const auto& element : revealedElements)
+        if (element) element->Celebrate();
+    co_await Engine::WaitForSeconds{CelebrationTime};
+    OnRevealed.Raise();
+    co_await Engine::WaitForSeconds{FillPause};
+}
+
+void LevelView::Play(const Engine::AssetPtr<Engine::AudioClip>& clip) {
+    if (clip && audioSource) audioSource->PlayOneShot(*clip);
+}
+
+}  // namespace Game
