@@ -5,6 +5,7 @@
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Render/SpriteRenderer.h"
+#include "Engine/UI/UIComponents.h"
 
 namespace Demo {
 
@@ -15,6 +16,10 @@ void DemoScroll::Update() {
     material->SetTextureOffset(Engine::MaterialProperties::MainTex, offset);
 }
 
-void RegisterComponents() { Engine::ComponentRegistry::Register<DemoScroll>(); }
+void RegisterComponents() {
+    Engine::ComponentRegistry::Register<DemoScroll>();
+    // The demo's panel and button.
+    Engine::UI::RegisterUIComponents();
+}
 
 }  // namespace Demo

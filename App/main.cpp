@@ -7,6 +7,7 @@
 #include <string>
 
 #include "App/DemoScroll.h"
+#include "Engine/Anim/AnimComponents.h"
 #include "Engine/Assets/Scene.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/MainLoop.h"
@@ -18,6 +19,9 @@
 #include "Engine/Render/RenderStage.h"
 #include "Engine/Render/Screen.h"
 #include "Engine/Render/Window.h"
+#include "Engine/UI/Keyboard.h"
+#include "Engine/UI/SdlTextInput.h"
+#include "Engine/UI/UIComponents.h"
 
 namespace {
 
@@ -91,6 +95,8 @@ int Parse(int argc, char** argv, Options& options) {
 // Every module's components, so scenes and prefabs can name them.
 void RegisterComponents() {
     Engine::RegisterRenderComponents();
+    Engine::RegisterAnimComponents();
+    Engine::UI::RegisterUIComponents();
     Demo::RegisterComponents();
 }
 
@@ -119,6 +125,8 @@ int RunHeadless(Engine::World& world, const Options& options) {
 // Real time, paced to the target frame rate, until the window is closed or --frames are done.
 int RunWindowed(Engine::World& world, const Options& options) {
     Engine::Window window(world, {options.width, options.height});
+    // Typing for the text fields, read from the window's events.
+    Engine::UI::SdlTextInput typing(Engine::UI::Keyboard::Current());
     Engine::RenderStage stage(world, window.Backend(), Engine::RenderStage::Frames::Every);
     if (!options.screenshot.empty()) stage.ScreenshotAt(options.screenshotFrame, options.screenshot);
     Engine::MainLoop::RunPaced(
