@@ -339,6 +339,24 @@ TEST_F(AnimatorTest, TargetPathsReachDeeperChildrenAndTheObjectItself) {
     EXPECT_FLOAT_EQ(star.LocalScale().x, 1);
 }
 
+TEST_F(AnimatorTest, SwappingTheControllerPutsBackWhatTheOldOneMovedAndKeepsSameNamedFlags) {
+    GameObject& token = Token();
+    Animator& animator = *token.GetComponent<Animator>();
+    Step();
+    animator.SetBool(FadeOutHash, true);
+    Step(3);
+    const auto calm = std::make_shared<AnimatorController>(FromJsonText<AnimatorController>(R"({
+        "parameters":[{"name":"FadeOut","type":"Bool"}],
+        "states":[{"name":"Still"},{"name":"Gone","tracks":[
+                    {"target":"Root","property":"Alpha","curve":{"keys":[{"time":0,"value":0.5}]}}]}],
+        "transitions":[{"to":"Gone","conditions":[{"parameter":"FadeOut"}]}]})"));
+    animator.controller = calm;
+    Step();
+    EXPECT_FLOAT_EQ(Root(token).LocalScale().x, 1) << "the old fade's scale is put back";
+    EXPECT_EQ(animator.CurrentState(), "Gone") << "the flag carried over, by name";
+    EXPECT_FLOAT_EQ(Sprite(token, "Sprite").color.a, 0.5f) << "from the rest alpha, not the half-faded one";
+}
+
 // Bad controllers fail to load with the field that is wrong.
 struct BadController {
     const char* name;
