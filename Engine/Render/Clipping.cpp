@@ -109,7 +109,9 @@ void SplitAtTextureWrap(const ConvexPolygon& polygon, std::vector<ConvexPolygon>
         pieces.push_back(polygon);
         return;
     }
-    std::vector<ConvexPolygon> columns;
+    // Kept between calls: a scrolling background is cut every frame.
+    static thread_local std::vector<ConvexPolygon> columns;
+    columns.clear();
     SplitAxis(polygon, [](auto& v) -> auto& { return v.uv.x; }, columns);
     for (const ConvexPolygon& column : columns) SplitAxis(column, [](auto& v) -> auto& { return v.uv.y; }, pieces);
 }

@@ -62,15 +62,15 @@ void DrawContext::AddMasked(TextureRef texture, const ConvexPolygon& polygon, Sp
         // Inside any mask: each mask's part, less what an earlier mask already showed, so
         // overlapping masks do not draw a translucent sprite twice.
         for (std::size_t m = 0; m < masks.size(); ++m) {
-            std::vector<ConvexPolygon> discard;
-            ConvexPolygon inside = SplitByMask(polygon, masks[m], discard);
+            scratch.clear();
+            const ConvexPolygon inside = SplitByMask(polygon, masks[m], scratch);
             if (inside.IsEmpty()) continue;
             next.clear();
             next.push_back(inside);
             for (std::size_t earlier = 0; earlier < m && !next.empty(); ++earlier) {
-                std::vector<ConvexPolygon> remaining;
-                for (const ConvexPolygon& piece : next) SplitByMask(piece, masks[earlier], remaining);
-                next.swap(remaining);
+                scratch.clear();
+                for (const ConvexPolygon& piece : next) SplitByMask(piece, masks[earlier], scratch);
+                next.swap(scratch);
             }
             pieces.insert(pieces.end(), next.begin(), next.end());
         }

@@ -77,6 +77,7 @@ private:
     std::vector<ConvexPolygon> wrapped;
     std::vector<ConvexPolygon> pieces;
     std::vector<ConvexPolygon> next;
+    std::vector<ConvexPolygon> scratch;
 };
 
 class Renderer : public Component {

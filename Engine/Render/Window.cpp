@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 #include <fmt/format.h>
 
+#include "Engine/Core/Log.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Input/SdlInput.h"
 #include "Engine/Render/ApplicationEvents.h"
@@ -75,6 +78,11 @@ Window::Window(World& world, WindowOptions options) : state(std::make_unique<Sta
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw RenderError(fmt::format("No display for a window: {0}", SDL_GetError()));
     state->videoStarted = true;
+    // Without a display SDL falls back to drivers that show nothing; a window nobody can see or
+    // close is no window. Tests ask for the dummy driver by name, which is fine.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy"))
+        throw RenderError("No display for a window");
     state->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (state->window == nullptr) throw RenderError(fmt::format("The window could not be made: {0}", SDL_GetError()));
@@ -82,6 +90,8 @@ Window::Window(World& world, WindowOptions options) : state(std::make_unique<Sta
     state->input = std::make_unique<SdlInput>(Input::Live(), state->Sizes());
     state->input->DetectTouchDevice();
     state->Resized();
+    Log::Info(fmt::format("Window {0}x{1} on the {2} display, drawn by the {3} renderer", Screen::Width(),
+                          Screen::Height(), SDL_GetCurrentVideoDriver(), state->backend->Name()));
 }
 
 Window::~Window() = default;
