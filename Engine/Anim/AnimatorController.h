@@ -41,7 +41,7 @@
 // playing unless it waits for a trigger: a flag that stays true must not restart its clip every
 // frame, while a trigger fired again replays it.
 //
-// Bad content (an unknown state or parameter, a condition on a trigger with a value, two tracks on
+// Bad content (an unknown state or parameter, a trigger waited for as false, two tracks on
 // one property of one target, a negative duration) fails the load with the file and the field.
 #include <array>
 #include <cstdint>
