@@ -393,13 +393,14 @@ def regular(cx, cy, r, count, turn=-90.0):
              cy + r * math.sin(math.radians(turn) + i * 2 * math.pi / count)) for i in range(count)]
 
 
-def heart(cx, cy, size, round=0.0):
-    """A heart of about size x size: two lobes and a point, melted together."""
+def heart(cx, cy, size):
+    """A heart of about size x size: two lobes and the point, joined along their tangents."""
     r = size * 0.27
     lobes = [Circle(cx - size * 0.22, cy - size * 0.16, r), Circle(cx + size * 0.22, cy - size * 0.16, r)]
-    tip = Polygon([(cx - size * 0.46, cy - size * 0.08), (cx + size * 0.46, cy - size * 0.08),
-                   (cx, cy + size * 0.44)], round=round)
-    return Blend(size * 0.06, lobes[0], lobes[1], tip)
+    tip = Polygon([(cx - size * 0.22, cy - size * 0.16), (cx + size * 0.22, cy - size * 0.16),
+                   (cx + size * 0.41, cy + size * 0.031), (cx, cy + size * 0.44),
+                   (cx - size * 0.41, cy + size * 0.031)])
+    return Blend(size * 0.04, lobes[0], lobes[1], tip)
 
 
 def leaf(ax, ay, bx, by, width):

@@ -301,7 +301,7 @@ def fish(p):
              outline=5)
 
     tail = p.element("Tail")
-    tail.add(Polygon([(330, 380), (180, 250), (230, 380), (180, 510)], round=24), (255, 120, 40))
+    tail.add(Polygon([(340, 380), (190, 254), (262, 380), (190, 506)], round=16), (255, 120, 40))
     for a in (-20, 0, 20):
         tail.detail(Capsule((300, 380), (220, 380), 6).rotated(a, 300, 380), darken(ORANGE, 0.2), 0.7)
 
@@ -812,7 +812,8 @@ def teapot(p):
     cup.detail(heart(736, 568, 40), WHITE, 0.9)
 
     spout = p.element("Spout")
-    spout.add(Polygon([(500, 560), (530, 470), (640, 376), (676, 366), (668, 398), (600, 560)], round=12), RED)
+    spout.add(Path(bezier((500, 540), (630, 530), (656, 396)), 46) | Ellipse(660, 386, 34, 16).rotated(-20, 660, 386),
+              RED, shade=0.1)
 
     handle = p.element("Handle")
     handle.add(Arc(270, 460, 70, 80, 280, 26), RED, shade=0)
@@ -869,7 +870,8 @@ def whale(p):
     sea(water, 470)
 
     tail = p.element("Tail")
-    tail.add(Polygon([(760, 440), (860, 300), (880, 360), (940, 330), (900, 460)], round=22), (90, 120, 210))
+    flukes = Blend(16, Capsule((740, 440), (836, 370), 56), leaf(836, 376, 790, 270, 60), leaf(836, 376, 944, 330, 60))
+    tail.add(flukes, (90, 120, 210), shade=0.1)
 
     body = p.element("Whale")
     shape = Blend(40, Ellipse(470, 440, 300, 160), Ellipse(760, 440, 100, 50))
@@ -911,15 +913,14 @@ def cactus(p):
     arms.add(Path([(560, 390), (650, 390), (650, 260)], 64), green, shade=0)
 
     trunk = p.element("Cactus")
-    body = Capsule((512, 630), (512, 220), 130)
+    body = Capsule((512, 680), (512, 220), 130) & Box(0, 0, 1024, 640)
     trunk.add(body, green, shade=0.12)
     for x in (480, 544):
-        trunk.detail(Capsule((x, 260), (x, 620), 6), darken(green, 0.22))
-    for x, y in ((470, 330), (550, 300), (470, 470), (550, 520), (512, 400)):
+        trunk.detail(Capsule((x, 340), (x, 620), 6), darken(green, 0.22))
+    for x, y in ((468, 380), (556, 410), (468, 500), (556, 540), (512, 590)):
         trunk.detail(Capsule((x - 7, y - 7), (x + 7, y + 7), 4) | Capsule((x - 7, y + 7), (x + 7, y - 7), 4),
                      (250, 250, 220))
-    cute_face(trunk, 512, 360, 0.6, blush=True)
-    trunk.shadow(Ellipse(512, 640, 100, 12), 0.2, 6)
+    cute_face(trunk, 512, 290, 0.6)
 
     bloom = p.element("Flower")
     petals = [Ellipse(512, 160 - 30, 22, 36).rotated(i * 72, 512, 160) for i in range(5)]
