@@ -117,7 +117,9 @@ int RunHeadless(Engine::World& world, const Options& options) {
         stage.emplace(world, *backend, Engine::RenderStage::Frames::OnlyScreenshots);
         stage->ScreenshotAt(options.screenshotFrame, options.screenshot);
     }
-    Engine::MainLoop::RunHeadless(world, options.frames, options.frameTime);
+    // Without --frames a headless screenshot run lasts until its frame is written.
+    const int frames = options.frames > 0 || !stage ? options.frames : options.screenshotFrame;
+    Engine::MainLoop::RunHeadless(world, frames, options.frameTime);
     world.SendApplicationQuit();
     return stage && !stage->ScreenshotWritten() ? 1 : 0;
 }
