@@ -95,12 +95,18 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = true) const {
         std::vector<T*> found;
+        GetComponentsInChildren(found, includeInactive);
+        return found;
+    }
+    // The same, appended to a list the caller keeps, so a search made every frame allocates
+    // nothing once the list has grown.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& found, bool includeInactive = true) const {
         Visit(includeInactive, [&](const GameObject& o) {
             for (const auto& c : o.components)
                 if (auto* match = dynamic_cast<T*>(c.get()); match && !c->destroyed) found.push_back(match);
             return false;
         });
-        return found;
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

@@ -32,7 +32,8 @@ public:
     template <class Visit>
     void Run(const Canvas& canvas, Vector2 canvasSize, Visit&& visit) {
         const GameObject& root = canvas.gameObject();
-        widgets = root.GetComponentsInChildren<Widget>(false);
+        widgets.clear();
+        root.GetComponentsInChildren(widgets, false);
         next = 0;
         const Placement placement = detail::PlaceCanvas(root, canvasSize);
         if (placement.alpha > 0) Walk(root, placement, visit);
@@ -87,9 +88,8 @@ bool CanReact(Widget* receiver) {
 void ActiveCanvases(std::vector<Canvas*>& out) {
     out.clear();
     World& world = World::Current();
-    for (int i = 0; i < world.RootCount(); ++i)
-        for (Canvas* canvas : world.Root(i).GetComponentsInChildren<Canvas>(false))
-            if (canvas->Enabled()) out.push_back(canvas);
+    for (int i = 0; i < world.RootCount(); ++i) world.Root(i).GetComponentsInChildren(out, false);
+    std::erase_if(out, [](const Canvas* canvas) { return !canvas->Enabled(); });
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->CreationOrder() < b->CreationOrder();
