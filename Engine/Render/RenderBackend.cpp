@@ -85,6 +85,7 @@ struct RenderBackend::State {
     std::unordered_map<std::string, TextEntry> texts;        // by size and text
     std::uint64_t frame = 0;
     std::vector<SDL_Vertex> vertices;
+    bool geometryFailed = false;
 
     ~State() {
         for (auto& [key, entry] : textures)
@@ -241,8 +242,12 @@ void RenderBackend::Draw(const DrawList& list, Color clearColor) {
     SDL_RenderClear(s.renderer);
 
     s.vertices.clear();
+    // SDL refuses a whole call when any texture coordinate lies outside 0..1, and cutting at a
+    // texture's wrap lines leaves rounding errors either side of them.
     for (const DrawVertex& v : list.Vertices())
-        s.vertices.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+        s.vertices.push_back({{v.position.x, v.position.y},
+                              ToSdl(v.color),
+                              {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}});
     const int vertexCount = static_cast<int>(s.vertices.size());
     for (const DrawCommand& command : list.Commands()) {
         if (command.text >= 0) {
@@ -251,8 +256,12 @@ void RenderBackend::Draw(const DrawList& list, Color clearColor) {
         }
         SDL_Texture* texture = s.Texture(command.texture);
         if (command.texture.sprite != nullptr && texture == nullptr) continue;
-        SDL_RenderGeometry(s.renderer, texture, s.vertices.data(), vertexCount,
-                           list.Indices().data() + command.firstIndex, static_cast<int>(command.indexCount));
+        if (SDL_RenderGeometry(s.renderer, texture, s.vertices.data(), vertexCount,
+                               list.Indices().data() + command.firstIndex, static_cast<int>(command.indexCount)) != 0 &&
+            !s.geometryFailed) {
+            s.geometryFailed = true;  // once: it would repeat every frame
+            Log::Error(fmt::format("Drawing failed: {0}", SDL_GetError()));
+        }
     }
     s.DropIdleTexts();
 }

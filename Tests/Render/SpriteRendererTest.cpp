@@ -236,6 +236,25 @@ TEST_F(Materials, MainTextureOffsetScrollsTheImageAndWrapsAround) {
     }
 }
 
+TEST_F(Materials, EveryScrollOffsetDrawsTheWholeSprite) {
+    // Cutting at the wrap line leaves texture coordinates a rounding error outside 0..1, which
+    // SDL refuses: the sprite (and all else in its batch) must still be drawn.
+    SpriteRenderer& renderer = Square({0, 0, 0}, {1, 1, 1, 1});
+    renderer.gameObject().SetLocalScale({3, 3, 1});
+    renderer.gameObject().SetLocalRotation(30);
+    renderer.material = std::make_shared<Material>();
+    renderer.material->SetTextureScale(MaterialProperties::MainTex, {1.7f, 2.3f});
+    LogCapture log;
+    for (int step = 1; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        renderer.material->SetTextureOffset(MaterialProperties::MainTex, {0.0371f * step, -0.0537f * step});
+        Render();
+        for (Vector2 p : {Vector2{0, 0}, Vector2{0.9f, 0.4f}, Vector2{-0.5f, -0.9f}, Vector2{0.3f, -1.1f}})
+            ASSERT_TRUE(Near(At(p.x, p.y), {255, 255, 255, 255})) << p.x << ", " << p.y << Describe(At(p.x, p.y));
+    }
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(Materials, WithoutASpriteTheMainTextureIsDrawn) {
     SpriteRenderer& renderer = Square({0, 0, 0}, {1, 1, 1, 1});
     renderer.sprite = nullptr;
