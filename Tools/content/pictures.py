@@ -82,26 +82,31 @@ def card():
     return canvas
 
 
-def centre_of(canvas):
-    """The alpha-weighted centre in canvas pixels, moved onto the element if it falls outside."""
-    A = canvas.px[3]
+def centre_of(canvas, margin=12):
+    """The alpha-weighted centre in canvas pixels; if that is not well inside the element (a ring,
+    a rainbow, two clouds), the nearest point that is, so tokens aim at the element itself."""
+    A, w, h = canvas.px[3], canvas.w, canvas.h
     sx = sy = total = 0.0
-    for y in range(canvas.h):
-        row = A[y * canvas.w:(y + 1) * canvas.w]
+    for y in range(h):
+        row = A[y * w:(y + 1) * w]
         s = sum(row)
         if s:
             total += s
             sy += s * y
             sx += sum(a * x for x, a in enumerate(row) if a)
     cx, cy = int(sx / total), int(sy / total)
-    if A[cy * canvas.w + cx] < 0.5:
+
+    def solid(x, y):
+        return all(0 <= px < w and 0 <= py < h and A[py * w + px] >= 0.9
+                   for px, py in ((x, y), (x - margin, y), (x + margin, y), (x, y - margin), (x, y + margin)))
+
+    if not solid(cx, cy):
         best = None
-        for y in range(0, canvas.h, 2):
-            for x in range(0, canvas.w, 2):
-                if A[y * canvas.w + x] >= 0.9:
-                    d = (x - cx) ** 2 + (y - cy) ** 2
-                    if best is None or d < best[0]:
-                        best = (d, x, y)
+        for y in range(0, h, 2):
+            for x in range(0, w, 2):
+                d = (x - cx) ** 2 + (y - cy) ** 2
+                if (best is None or d < best[0]) and solid(x, y):
+                    best = (d, x, y)
         if best:
             cx, cy = best[1], best[2]
     return (cx + canvas.ox + 0.5, cy + canvas.oy + 0.5)
@@ -138,6 +143,8 @@ def build(root, index, name, draw):
             "sprite": f"Sprites/Pictures/{picture.name}/{e.name}",
             "order": e.order,
             "centre": {"x": cx, "y": cy},
+            "hitPoint": {"x": round((cx - CANVAS_W / 2) / PIXELS_PER_UNIT, 4),
+                         "y": round((CANVAS_H / 2 - cy) / PIXELS_PER_UNIT, 4)},
             "bounds": {"x": canvas.ox, "y": canvas.oy, "width": canvas.w, "height": canvas.h},
             "offset": {"x": canvas.ox, "y": canvas.oy},
         })
@@ -159,9 +166,10 @@ def write_manifest(root, entries):
         "canvas": {"width": CANVAS_W, "height": CANVAS_H},
         "pixelsPerUnit": PIXELS_PER_UNIT,
         "card": "Sprites/Pictures/Card",
-        "coordinates": "canvas pixels, origin at the top left, y down; each element sprite is "
-                       "trimmed to its bounds and its pivot puts the canvas centre at the object's "
-                       "position; order 1 is filled (and drawn) first",
+        "coordinates": "centre, bounds and offset in canvas pixels (origin at the top left, y down); "
+                       "hitPoint in world units from the picture's origin (the canvas centre, y up); "
+                       "each element sprite is trimmed to its bounds and its pivot puts the canvas "
+                       "centre at the object's position; order 1 is filled and drawn first",
         "pictures": [dict(e, canvas={"width": CANVAS_W, "height": CANVAS_H}) for e in entries],
     }
     path = os.path.join(root, "Sprites", "Pictures", "pictures.json")

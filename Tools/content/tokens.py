@@ -120,9 +120,9 @@ def highlight():
     """A soft white ring that glows around a chosen token; the game tints it with the kind."""
     c = SIZE / 2
     canvas = Canvas(SIZE, SIZE)
-    ring = Circle(c, c, 104)
-    canvas.fill(ring.outline(26), (255, 255, 255), 0.55, soft=9)
-    canvas.fill(ring.outline(10), (255, 255, 255), 0.95)
+    ring = Circle(c, c, 112)
+    canvas.fill(ring.outline(20), (255, 255, 255), 0.55, soft=6)
+    canvas.fill(ring.outline(9), (255, 255, 255), 0.95)
     return canvas
 
 
