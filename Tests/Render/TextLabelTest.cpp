@@ -73,6 +73,22 @@ TEST_F(Text, LinesAreRenderedOnceAndDroppedWhenNoLongerShown) {
     EXPECT_EQ(backend->TextCount(), 1);
 }
 
+TEST_F(Text, ALineTurnsWithItsObject) {
+    // Left-aligned and turned a quarter counter-clockwise: the line runs up from the position.
+    Label("Hello", TextAlignment::Left).gameObject().SetLocalRotation(90);
+    Render();
+    int above = 0, below = 0, wide = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            if (image.At(x, y).g <= 128) continue;
+            ++(y < 50 ? above : below);
+            wide += std::abs(x - 50) > 14;
+        }
+    EXPECT_GT(above, 40);
+    EXPECT_LT(below, 3);
+    EXPECT_EQ(wide, 0);
+}
+
 TEST_F(Text, TooSmallToReadDrawsNothing) {
     Label("tiny").fontSize = 0.1f;  // a pixel high
     Render();
