@@ -181,8 +181,17 @@ def write_meta(png_path, meta):
         f.write("\n")
 
 
+def check_greyscale(gap=0.05):
+    """The kinds must differ in brightness too, not only in hue and shape."""
+    levels = sorted((luminance(c), n) for n, c in KINDS.items())
+    for (a, na), (b, nb) in zip(levels, levels[1:]):
+        if b - a < gap:
+            raise ValueError(f"{na} and {nb} are too close in greyscale ({a:.2f} and {b:.2f})")
+
+
 def manifest():
     """What the token records need from the art: sprites, colours and sounds per kind."""
+    check_greyscale()
     kinds = []
     for name, colour in KINDS.items():
         entry = {"name": name, "sprite": f"Sprites/Tokens/{name}",
