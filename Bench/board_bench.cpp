@@ -1,0 +1,171 @@
+// One fixed step of the board (the pointer, then gravity) on a 7x7 and a 50x50 board, at rest with
+// a finger held on a token and while every token falls, finding the token below either by the
+// whole-column scan or by the walk down from the token.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "Bench/AllocationCounter.h"
+#include "Engine/Assets/Prefab.h"
+#include "Engine/Assets/Resources.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/World.h"
+#include "Engine/Input/Input.h"
+#include "Engine/Physics/CircleCollider2D.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/LineRenderer.h"
+#include "Engine/Render/SpriteRenderer.h"
+#include "Scripts/Game/Board.h"
+#include "Scripts/Game/GameComponents.h"
+#include "Scripts/Game/GameManager.h"
+#include "Scripts/Game/TokenView.h"
+#include "Scripts/Utils/Pool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lets the benchmark run the board's fixed step by itself, without the rest of the frame.
+class SteppedBoard : public Game::Board {
+public:
+    using Game::Board::FixedUpdate;
+};
+
+// A resources folder with the one thing the controller needs from disk: a level picture.
+class PictureFolder {
+public:
+    PictureFolder() {
+        std::string pattern = (fs::temp_directory_path() / "linkpaint-board-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root = pattern;
+        fs::create_directories(root / "Prefabs" / "Levels");
+        std::ofstream(root / "Prefabs" / "Levels" / "Level 1.json")
+            << R"({"objects":[{"components":[{"type":"LevelView"}],"children":[{"name":"House",)"
+               R"("components":[{"type":"LevelElement"}],"children":[{"name":"Root"},{"name":"hitPoint"}]}]}]})";
+        previous = Engine::Resources::Root();
+        Engine::Resources::SetRoot(root);
+    }
+    ~PictureFolder() {
+        Engine::Resources::SetRoot(previous);
+        std::error_code error;
+        fs::remove_all(root, error);
+    }
+
+private:
+    fs::path root;
+    fs::path previous;
+};
+
+std::shared_ptr<Game::Token> MakeKind() {
+    auto original = Engine::GameObject::CreateTemplate("Token");
+    auto& view = original->AddComponent<Game::TokenView>();
+    original->AddComponent<Engine::CircleCollider2D>().radius = 0.35f;
+    Engine::GameObject& root = original->AddChild("Root");
+    view.sprite = root.AddChild("Sprite").AddComponent<Engine::SpriteRenderer>();
+    view.selectionSprite = root.AddChild("Selection").AddComponent<Engine::SpriteRenderer>();
+    view.connectionLine = original->AddChild("Line").AddComponent<Engine::LineRenderer>();
+    auto kind = std::make_shared<Game::Token>();
+    kind->prefab = std::make_shared<Engine::Prefab>(std::move(original));
+    return kind;
+}
+
+// A full board, or (falling) the same tokens in the rows above it, each column to fall the whole
+// board's height.
+std::shared_ptr<Game::BoardConfiguration> MakeLayout(int size, bool falling, const std::shared_ptr<Game::Token>& kind) {
+    auto layout = std::make_shared<Game::BoardConfiguration>();
+    layout->width = layout->height = size;
+    layout->possibleTokens = {kind};
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y) {
+            Game::CellPosition cell;
+            cell.token = kind;
+            cell.position = {x, falling ? y + size : y};
+            layout->cells.push_back(cell);
+        }
+    return layout;
+}
+
+void BoardFixedStep(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const bool falling = state.range(1) != 0;
+    const bool scan = state.range(2) != 0;
+
+    Game::RegisterComponents();
+    PictureFolder pictures;
+    Engine::InputSystem input;
+    Engine::World world;
+    input.Install(world);
+    Quenlow::Utils::Pool<Game::TokenView>::Dispose();
+    Engine::GameObject::Create("Camera").AddComponent<Engine::Camera>().orthographicSize = size * 0.6f;
+    Engine::GameObject& boardObject = Engine::GameObject::Create("Board");
+    boardObject.SetLocalPosition({-size / 2.0f, -size / 2.0f, 0});
+    auto& board = boardObject.AddComponent<SteppedBoard>();
+    board.useColumnScan = scan;
+    Engine::GameObject& game = Engine::GameObject::Create("Game");
+    game.SetActive(false);
+    auto& manager = game.AddComponent<Game::GameManager>();
+    manager.settings = std::make_shared<Game::GameSettings>();
+    manager.board = &board;
+    {
+        Engine::LogCapture quiet;  // no levels in this folder
+        game.SetActive(true);
+    }
+
+    const auto kind = MakeKind();
+    auto level = std::make_shared<Game::Level>();
+    level->number = 1;
+    level->board = MakeLayout(size, falling, kind);
+    auto begin = [&] {
+        Engine::LogCapture quiet;  // a 50x50 board outgrows the pool's 1000, which says so
+        manager.Begin(level);
+        // Slow enough that the tokens are still falling after many thousand steps.
+        board.maxFallSpeed = falling ? 0.002f : 5;
+    };
+    begin();
+    world.Step(0.02);  // the board's Start; every step from here on lasts 0.02 s
+    if (!falling) {
+        for (int i = 0; i < 200; ++i) world.Step(0.02);
+        // A finger held on a token: the probe runs every step.
+        input.Live().SetTouchSupported(true);
+        const Engine::Vector3 at = Engine::Camera::Main()->WorldToScreenPoint(boardObject.TransformPoint({2, 2, 0}));
+        input.Live().FingerDown(1, {at.x, at.y});
+        world.Step(0.02);
+    }
+
+    constexpr int StepsPerBuild = 4000;
+    int steps = 0;
+    long long allocations = 0;  // counted around the step alone: the benchmark's loop allocates too
+    for (auto _ : state) {
+        const long long before = Bench::heapAllocations.load(std::memory_order_relaxed);
+        board.FixedUpdate();
+        allocations += Bench::heapAllocations.load(std::memory_order_relaxed) - before;
+        if (++steps % StepsPerBuild == 0 && falling) {
+            state.PauseTiming();
+            begin();
+            board.FixedUpdate();  // a build reads as resting until its first step
+            state.ResumeTiming();
+        }
+    }
+    if (board.HasFallingPieces() != falling) state.SkipWithError("the board is not in the state measured");
+    if (!falling && board.Selection().size() != 1) state.SkipWithError("the finger's token is not in the chain");
+    state.counters["tokens"] = static_cast<double>(board.Tokens().size());
+    state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+    Quenlow::Utils::Pool<Game::TokenView>::Dispose();
+}
+BENCHMARK(BoardFixedStep)
+    ->ArgNames({"size", "falling", "scan"})
+    ->Args({7, 0, 1})
+    ->Args({7, 0, 0})
+    ->Args({7, 1, 1})
+    ->Args({7, 1, 0})
+    ->Args({50, 0, 1})
+    ->Args({50, 0, 0})
+    ->Args({50, 1, 1})
+    ->Args({50, 1, 0});
+
+}  // namespace
+
+BENCHMARK_MAIN();
