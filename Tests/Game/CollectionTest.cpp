@@ -206,6 +206,37 @@ TEST_F(Collection, ABoardRebuiltDuringACollectionKeepsItsTokensFromTheOldCollect
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Exception).empty());
 }
 
+TEST_F(Collection, ACollectedTokenStillFadingAtThePictureJoinsNoChain) {
+    LoadGame();
+    Play({"RRR",
+          "RRR"});
+    Game::TokenView& collected = At({0, 0});
+    collected.fadeDuration = 10;  // still at the picture, collider and all, once the board is at rest
+    Collect({{0, 0}, {1, 0}, {2, 0}});
+    Settle();
+    ASSERT_TRUE(collected.IsInUse());
+    ASSERT_FALSE(collected.IsOnBoard());
+    const Engine::Vector3 at = Engine::Camera::Main()->WorldToScreenPoint(collected.gameObject().Position());
+    input.Live().FingerDown(1, {at.x, at.y});
+    fingerDown = true;
+    Frames(3);
+    EXPECT_TRUE(board->Selection().empty());
+    EXPECT_FALSE(collected.IsSelected());
+}
+
+TEST_F(Collection, ALayoutThatCannotMakeNewTokensLosesTheCollectedOnesButPlaysOn) {
+    LoadGame();
+    Engine::LogCapture log;
+    Play({"RRRR"}, {});
+    Collect({{0, 0}, {1, 0}, {2, 0}});
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Exception).size(), 3u) << "one per missing replacement";
+    EXPECT_EQ(board->Tokens().size(), 1u);
+    Settle();
+    EXPECT_FALSE(board->IsApplyingSelection());
+    EXPECT_EQ(manager->CurrentLevelView()->CurrentElement()->gameObject().Name(), "Roof")
+        << "the three still filled the picture";
+}
+
 TEST_F(Collection, APictureThatGoesAwayMidCollectionLetsTheCollectionEnd) {
     LoadGame();
     Play({"RRRR"});

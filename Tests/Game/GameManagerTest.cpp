@@ -2,6 +2,7 @@
 // interstitial seam, completing and storing levels, pausing and quitting, and the errors.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "Engine/Assets/Errors.h"
@@ -200,6 +201,10 @@ TEST_F(Controller, CompletingALevelStoresTheCountBeforeThePhaseChanges) {
     manager->CompleteLevel();
     EXPECT_EQ(seen, (std::vector<std::string>{R"(completed {"levelsCompleted":4,"rated":false} 0)"}));
     EXPECT_EQ(manager->LevelsCompletedDuringSession(), 1) << "counted after the phase change";
+
+    manager->Save().levelsCompleted = std::numeric_limits<int>::max();
+    manager->CompleteLevel();
+    EXPECT_EQ(manager->Save().levelsCompleted, std::numeric_limits<int>::max()) << "a tampered count does not wrap";
 }
 
 TEST_F(Controller, PausingAndQuittingStoreTheProgressButResumingDoesNot) {
