@@ -1,0 +1,671 @@
+#include "MobileAds/AdNetwork.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "Engine/Assets/Errors.h"
+#include "Engine/Assets/Json.h"
+#include "Engine/Core/Log.h"
+#include "MobileAds/NetworkCore.h"
+
+namespace MobileAds {
+
+std::string_view ToString(AdFormat format) {
+    switch (format) {
+        case AdFormat::Rewarded: return "Rewarded";
+        case AdFormat::Interstitial: return "Interstitial";
+        case AdFormat::RewardedInterstitial: return "RewardedInterstitial";
+        case AdFormat::Banner: return "Banner";
+    }
+    return "?";
+}
+
+std::string AdError::ToString() const {
+    return message ? fmt::format("Code {0}: {1}", code, *message) : fmt::format("Code {0}", code);
+}
+
+// ---- Settings -----------------------------------------------------------------------------------
+
+void AdNetworkSettings::AfterRead(const Engine::ReadContext& context) {
+    const auto share = [&](float value, std::string_view name) {
+        if (!(value >= 0 && value <= 1)) context.Fail(fmt::format("{0} must be from 0 to 1, got {1}", name, value));
+    };
+    share(fillRate, "fillRate");
+    share(loadFailureRate, "loadFailureRate");
+    share(showFailureRate, "showFailureRate");
+    const auto latency = [&](const LatencyRange& range, std::string_view name) {
+        if (!(range.min >= 0 && range.max >= range.min))
+            context.Fail(fmt::format("{0} needs 0 <= min <= max, got {1} to {2}", name, range.min, range.max));
+    };
+    latency(loadLatency, "loadLatency");
+    latency(showLatency, "showLatency");
+    if (callbackThreadCount < 1 || callbackThreadCount > 16)
+        context.Fail(fmt::format("callbackThreadCount must be from 1 to 16, got {0}", callbackThreadCount));
+    if (!(rewardSeconds >= 0)) context.Fail(fmt::format("rewardSeconds must be 0 or more, got {0}", rewardSeconds));
+}
+
+AdNetworkSettings AdNetworkSettings::ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw Engine::ContentError(fmt::format("{0}: cannot be read", file.string()));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ReadText(text.str(), file.string());
+}
+
+AdNetworkSettings AdNetworkSettings::ReadText(std::string_view text, std::string displayName) {
+    Engine::Json json;
+    try {
+        json = Engine::Json::parse(text);
+    } catch (const Engine::Json::exception& error) {
+        throw Engine::ContentError(displayName + ": not valid JSON: " + Engine::detail::JsonErrorText(error));
+    }
+    Engine::ReadContext context(std::move(displayName), true);
+    AdNetworkSettings settings;
+    Engine::ReadFields(json, settings, context);
+    return settings;
+}
+
+namespace detail {
+
+void LogCallbackError(std::exception_ptr error) { Engine::Log::Exception(error); }
+
+// ---- Ads ----------------------------------------------------------------------------------------
+
+AdBase::AdBase(AdFormat format, std::string adUnitId, AdPosition position)
+    : format(format), adUnitId(std::move(adUnitId)), network(CurrentCore()), position(position) {}
+
+// Never reaches the network: an ad may be dropped while the network's lock is held.
+AdBase::~AdBase() = default;
+
+// ---- SDK threads --------------------------------------------------------------------------------
+
+SdkThread::SdkThread() : thread([this] { Work(); }) {}
+
+SdkThread::~SdkThread() {
+    {
+        std::lock_guard guard(lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();
+    else
+        thread.join();
+}
+
+void SdkThread::Post(std::function<void()> work) {
+    {
+        std::lock_guard guard(lock);
+        queue.push_back(std::move(work));
+    }
+    wake.notify_one();
+}
+
+void SdkThread::RunAndWait(std::function<void()> work) {
+    if (IsCurrent()) {
+        work();
+        return;
+    }
+    std::mutex doneLock;
+    std::condition_variable doneSignal;
+    bool done = false;
+    Post([&] {
+        try {
+            work();
+        } catch (...) {
+            LogCallbackError(std::current_exception());
+        }
+        std::lock_guard guard(doneLock);
+        done = true;
+        doneSignal.notify_one();
+    });
+    std::unique_lock guard(doneLock);
+    doneSignal.wait(guard, [&] { return done; });
+}
+
+bool SdkThread::IsCurrent() const { return std::this_thread::get_id() == id.load(std::memory_order_acquire); }
+
+void SdkThread::Work() {
+    id.store(std::this_thread::get_id(), std::memory_order_release);
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::unique_lock guard(lock);
+            wake.wait(guard, [this] { return stopping || !queue.empty(); });
+            if (stopping) return;
+            work = std::move(queue.front());
+            queue.pop_front();
+        }
+        try {
+            work();
+        } catch (...) {
+            LogCallbackError(std::current_exception());
+        }
+    }
+}
+
+// ---- The network --------------------------------------------------------------------------------
+
+namespace {
+std::uint64_t SeedState(const AdNetworkSettings& settings) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(settings.seed.value_or(1))) * 0x2545F4914F6CDD1DULL;
+}
+}  // namespace
+
+NetworkCore::NetworkCore(AdNetworkSettings settings, AdNetwork::Timing timing)
+    : settings(std::move(settings)),
+      timing(timing),
+      started(std::chrono::steady_clock::now()),
+      randomState(SeedState(this->settings)) {}
+
+NetworkCore::~NetworkCore() { Shutdown(); }
+
+void NetworkCore::Start() {
+    const int count = settings.callbackThread == CallbackThread::Sdk   ? 1
+                      : settings.callbackThread == CallbackThread::Any ? settings.callbackThreadCount
+                                                                       : 0;
+    for (int i = 0; i < count; ++i) threads.push_back(std::make_unique<SdkThread>());
+    if (timing == AdNetwork::Timing::Free) clock = std::thread([this] { ClockLoop(); });
+}
+
+void NetworkCore::Shutdown() {
+    // Dropped outside the lock: an ad's event handlers go with it.
+    std::vector<Job> dropped;
+    std::deque<std::function<void()>> droppedMain;
+    std::shared_ptr<AdBase> droppedPresented;
+    {
+        std::lock_guard guard(lock);
+        if (shutDown) return;
+        shutDown = true;
+        dropped.swap(pending);
+        droppedMain.swap(mainQueue);
+        droppedPresented = std::move(presented);
+    }
+    changed.notify_all();
+    if (clock.joinable()) {
+        if (clock.get_id() == std::this_thread::get_id())
+            clock.detach();
+        else
+            clock.join();
+    }
+    threads.clear();
+}
+
+bool NetworkCore::IsShutDown() const {
+    std::lock_guard guard(lock);
+    return shutDown;
+}
+
+double NetworkCore::Now() const {
+    std::lock_guard guard(lock);
+    return NowLocked();
+}
+
+double NetworkCore::NowLocked() const {
+    if (timing != AdNetwork::Timing::Free) return frameNow;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+double NetworkCore::Draw() {
+    // splitmix64: our own stream, so a seed gives the same run on every platform.
+    std::uint64_t z = (randomState += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+double NetworkCore::DrawLatency(const LatencyRange& range) {
+    return range.min + (static_cast<double>(range.max) - range.min) * Draw();
+}
+
+int NetworkCore::PickThread() {
+    switch (settings.callbackThread) {
+        case CallbackThread::Sdk: return 0;
+        case CallbackThread::Main: return -1;
+        case CallbackThread::Any: return static_cast<int>(Draw() * settings.callbackThreadCount);
+    }
+    return -1;
+}
+
+void NetworkCore::Bind(AdBase& ad) {
+    std::lock_guard guard(lock);
+    ad.thread = PickThread();
+    if (ad.format == AdFormat::Banner) {
+        std::erase_if(banners, [](const std::weak_ptr<AdBase>& b) { return b.expired(); });
+        banners.push_back(ad.weak_from_this());
+    }
+}
+
+NetworkCore::Job NetworkCore::JobFor(Step step, std::shared_ptr<AdBase> ad) {
+    Job job;
+    job.step = step;
+    job.thread = ad->thread;
+    job.ad = std::move(ad);
+    return job;
+}
+
+int NetworkCore::Enqueue(Job request) {
+    request.id = ++nextId;
+    const int id = request.id;
+    pending.push_back(std::move(request));
+    changed.notify_all();
+    return id;
+}
+
+void NetworkCore::Load(AdBase& ad) {
+    bool again = false;
+    {
+        std::lock_guard guard(lock);
+        if (shutDown) return;
+        if (ad.state != AdBase::State::New || ad.destroyed) {
+            again = true;
+        } else {
+            ad.state = AdBase::State::Loading;
+            ++counts.loadRequests;
+            Job request = JobFor(Step::Load, ad.shared_from_this());
+            if (timing != AdNetwork::Timing::Manual) {
+                // Always three draws, so one request's outcome never shifts the next one's.
+                request.due = NowLocked() + DrawLatency(settings.loadLatency);
+                const double failure = Draw();
+                const double fill = Draw();
+                request.decided = true;
+                if (ad.adUnitId.empty())
+                    request.failure = AdError{AdError::InvalidRequest, "Invalid ad unit id."};
+                else if (failure < settings.loadFailureRate)
+                    request.failure = AdError{AdError::NetworkError, "Network error."};
+                else if (!(fill < settings.fillRate))
+                    request.failure = AdError{AdError::NoFill, "No fill."};
+            }
+            Enqueue(std::move(request));
+        }
+    }
+    if (again) Engine::Log::Warning("MobileAds: an ad loads once; make a new one for the next load");
+}
+
+bool NetworkCore::IsLoaded(const AdBase& ad) const {
+    std::lock_guard guard(lock);
+    return ad.state == AdBase::State::Loaded && !ad.destroyed;
+}
+
+void NetworkCore::Show(AdBase& ad) {
+    std::optional<std::string> thrown;
+    {
+        std::lock_guard guard(lock);
+        if (shutDown) return;
+        if (throwOnNextShow) {
+            thrown = std::exchange(throwOnNextShow, std::nullopt);
+        } else {
+            ++counts.showRequests;
+            Job request = JobFor(Step::Show, ad.shared_from_this());
+            if (ad.state != AdBase::State::Loaded) {
+                // Not the network's doing: reported at once, in every timing.
+                request.decided = true;
+                request.due = NowLocked();
+                request.failure = ad.state == AdBase::State::Showing || ad.state == AdBase::State::Shown
+                                      ? AdError{AdError::AlreadyShown, "The ad has already been shown."}
+                                      : AdError{AdError::NotReady, "The ad is not ready."};
+            } else {
+                ad.state = AdBase::State::Showing;
+                if (timing != AdNetwork::Timing::Manual) {
+                    request.due = NowLocked() + DrawLatency(settings.showLatency);
+                    request.decided = true;
+                    if (Draw() < settings.showFailureRate)
+                        request.failure = AdError{AdError::Internal, "The ad could not be presented."};
+                }
+            }
+            Enqueue(std::move(request));
+        }
+    }
+    if (thrown) throw AdException(*thrown);
+}
+
+void NetworkCore::SetHidden(AdBase& banner, bool hidden) {
+    std::lock_guard guard(lock);
+    banner.hidden = hidden;
+}
+
+void NetworkCore::Destroy(AdBase& banner) {
+    std::lock_guard guard(lock);
+    banner.destroyed = true;
+}
+
+void NetworkCore::Initialize(std::function<void()> complete) {
+    std::lock_guard guard(lock);
+    if (shutDown) return;
+    Job start;
+    start.step = Step::Init;
+    start.thread = PickThread();
+    start.due = NowLocked();
+    start.decided = true;
+    start.complete = std::move(complete);
+    Enqueue(std::move(start));
+}
+
+std::optional<NetworkCore::Job> NetworkCore::TakeDue() {
+    const double now = NowLocked();
+    auto due = pending.end();
+    for (auto it = pending.begin(); it != pending.end(); ++it)
+        if (it->decided && it->due <= now && (due == pending.end() || it->due < due->due)) due = it;
+    if (due == pending.end()) return std::nullopt;
+    Job taken = std::move(*due);
+    pending.erase(due);
+    return taken;
+}
+
+std::optional<NetworkCore::Job> NetworkCore::TakePending(int id, Step step) {
+    const auto found =
+        std::find_if(pending.begin(), pending.end(), [&](const Job& p) { return p.id == id && p.step == step; });
+    if (found == pending.end()) return std::nullopt;
+    Job taken = std::move(*found);
+    pending.erase(found);
+    return taken;
+}
+
+NetworkCore::Delivery NetworkCore::MakeDelivery(Job request) {
+    const int thread = request.thread;
+    return {thread, [self = shared_from_this(), request = std::move(request)] { self->Apply(request); }};
+}
+
+void NetworkCore::Dispatch(Delivery delivery) {
+    if (timing == AdNetwork::Timing::Free) {
+        if (delivery.thread < 0) {
+            std::lock_guard guard(lock);
+            if (!shutDown) mainQueue.push_back(std::move(delivery.run));
+        } else {
+            threads[static_cast<std::size_t>(delivery.thread)]->Post(std::move(delivery.run));
+        }
+        return;
+    }
+    // Frames and Manual: delivered now, and the caller waits.
+    if (delivery.thread < 0) {
+        try {
+            delivery.run();
+        } catch (...) {
+            LogCallbackError(std::current_exception());
+        }
+    } else {
+        threads[static_cast<std::size_t>(delivery.thread)]->RunAndWait(std::move(delivery.run));
+    }
+}
+
+void NetworkCore::Apply(const Job& request) {
+    AdBase* ad = request.ad.get();
+    std::optional<AdError> failure = request.failure;
+    {
+        std::lock_guard guard(lock);
+        if (shutDown || (ad != nullptr && ad->destroyed)) return;
+        ++counts.callbacks;
+        switch (request.step) {
+            case Step::Load: ad->state = failure ? AdBase::State::LoadFailed : AdBase::State::Loaded; break;
+            case Step::Show:
+                if (!failure && presented)
+                    failure = AdError{AdError::AnotherAdShowing, "Another ad is on screen."};
+                if (!failure) {
+                    presented = request.ad;
+                    presentedView = FullScreenAdView{
+                        request.id, ad->format, ad->adUnitId,
+                        ad->format == AdFormat::Rewarded || ad->format == AdFormat::RewardedInterstitial, false};
+                }
+                if (ad->state == AdBase::State::Showing) ad->state = AdBase::State::Shown;
+                break;
+            default: break;
+        }
+    }
+    switch (request.step) {
+        case Step::Init:
+            try {
+                if (request.complete) request.complete();
+            } catch (...) {
+                LogCallbackError(std::current_exception());
+            }
+            break;
+        case Step::Load: failure ? ad->DeliverLoadFailed(*failure) : ad->DeliverLoaded(); break;
+        case Step::Show:
+            if (failure) {
+                ad->DeliverShowFailed(*failure);
+            } else {
+                ad->DeliverOpened();
+                // The impression earns a little, as an impression does.
+                ad->DeliverPaid(AdValue{10000, "USD"});
+            }
+            break;
+        case Step::Reward:
+            ad->DeliverReward(Reward{static_cast<double>(settings.rewardAmount), settings.rewardType});
+            break;
+        case Step::Close: ad->DeliverClosed(); break;
+        case Step::Open: ad->DeliverOpened(); break;
+    }
+}
+
+void NetworkCore::ClockLoop() {
+    std::unique_lock guard(lock);
+    while (!shutDown) {
+        auto next = pending.end();
+        for (auto it = pending.begin(); it != pending.end(); ++it)
+            if (it->decided && (next == pending.end() || it->due < next->due)) next = it;
+        if (next == pending.end()) {
+            changed.wait(guard);
+            continue;
+        }
+        if (next->due > NowLocked()) {
+            const auto at = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(next->due));
+            changed.wait_until(guard, at);
+            continue;
+        }
+        Job request = std::move(*next);
+        pending.erase(next);
+        guard.unlock();
+        Dispatch(MakeDelivery(std::move(request)));
+        guard.lock();
+    }
+}
+
+void NetworkCore::Advance(double now) {
+    {
+        std::lock_guard guard(lock);
+        if (timing == AdNetwork::Timing::Free) return;
+        frameNow = std::max(frameNow, now);
+    }
+    for (;;) {
+        std::optional<Job> next;
+        {
+            std::lock_guard guard(lock);
+            if (shutDown) return;
+            next = TakeDue();
+        }
+        if (!next) return;
+        Dispatch(MakeDelivery(std::move(*next)));
+    }
+}
+
+void NetworkCore::RunMainThreadCallbacks() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard guard(lock);
+        batch.swap(mainQueue);
+    }
+    for (auto& run : batch) {
+        try {
+            run();
+        } catch (...) {
+            LogCallbackError(std::current_exception());
+        }
+    }
+}
+
+std::vector<PendingRequest> NetworkCore::Pending() const {
+    std::lock_guard guard(lock);
+    std::vector<PendingRequest> waiting;
+    for (const auto& request : pending)
+        if (!request.decided && (request.step == Step::Load || request.step == Step::Show))
+            waiting.push_back({request.id, request.step == Step::Load ? RequestKind::Load : RequestKind::Show,
+                               request.ad->format, request.ad->adUnitId});
+    return waiting;
+}
+
+bool NetworkCore::CompleteLoad(int id, std::optional<AdError> failure) {
+    std::optional<Job> request;
+    {
+        std::lock_guard guard(lock);
+        request = TakePending(id, Step::Load);
+        if (!request) return false;
+        request->failure = std::move(failure);
+    }
+    Dispatch(MakeDelivery(std::move(*request)));
+    return true;
+}
+
+bool NetworkCore::CompleteShow(int id, std::optional<AdError> failure) {
+    std::optional<Job> request;
+    {
+        std::lock_guard guard(lock);
+        request = TakePending(id, Step::Show);
+        if (!request && failure && presented && presentedView.id == id) {
+            // An ad on screen that breaks down: it leaves the screen and reports the failure.
+            request = JobFor(Step::Show, std::exchange(presented, nullptr));
+            request->id = id;
+        }
+        if (!request) return false;
+        request->failure = std::move(failure);
+    }
+    Dispatch(MakeDelivery(std::move(*request)));
+    return true;
+}
+
+void NetworkCore::ThrowOnNextShow(std::string message) {
+    std::lock_guard guard(lock);
+    throwOnNextShow = std::move(message);
+}
+
+bool NetworkCore::GrantReward() {
+    Job request;
+    {
+        std::lock_guard guard(lock);
+        if (!presented || !presentedView.offersReward || presentedView.rewardGranted) return false;
+        presentedView.rewardGranted = true;
+        request = JobFor(Step::Reward, presented);
+    }
+    Dispatch(MakeDelivery(std::move(request)));
+    return true;
+}
+
+bool NetworkCore::Close() {
+    Job request;
+    {
+        std::lock_guard guard(lock);
+        if (!presented) return false;
+        request = JobFor(Step::Close, std::move(presented));
+        presented.reset();
+    }
+    Dispatch(MakeDelivery(std::move(request)));
+    return true;
+}
+
+bool NetworkCore::TapBanner(AdPosition position) {
+    Job request;
+    {
+        std::lock_guard guard(lock);
+        for (const auto& weak : banners) {
+            const auto banner = weak.lock();
+            if (banner && banner->state == AdBase::State::Loaded && !banner->hidden && !banner->destroyed &&
+                banner->position == position) {
+                request = JobFor(Step::Open, banner);
+                break;
+            }
+        }
+        if (!request.ad) return false;
+    }
+    Dispatch(MakeDelivery(std::move(request)));
+    return true;
+}
+
+AdScreen NetworkCore::Screen() const {
+    std::lock_guard guard(lock);
+    AdScreen screen;
+    if (presented) screen.fullScreen = presentedView;
+    for (const auto& weak : banners) {
+        const auto banner = weak.lock();
+        if (banner && banner->state == AdBase::State::Loaded && !banner->hidden && !banner->destroyed)
+            screen.banners.push_back({banner->position, banner->adUnitId});
+    }
+    return screen;
+}
+
+AdNetworkCounts NetworkCore::Counts() const {
+    std::lock_guard guard(lock);
+    return counts;
+}
+
+// ---- The current network ------------------------------------------------------------------------
+
+namespace {
+std::mutex& StackLock() {
+    static std::mutex& stackLock = *new std::mutex;
+    return stackLock;
+}
+std::vector<AdNetwork*>& Stack() {
+    static auto& stack = *new std::vector<AdNetwork*>;
+    return stack;
+}
+}  // namespace
+
+std::shared_ptr<NetworkCore> CurrentCore() { return AdNetwork::Current().Core(); }
+
+}  // namespace detail
+
+// ---- AdNetwork ----------------------------------------------------------------------------------
+
+AdNetwork::AdNetwork(AdNetworkSettings settings, Timing timing)
+    : core(std::make_shared<detail::NetworkCore>(std::move(settings), timing)) {
+    core->Start();
+    std::lock_guard guard(detail::StackLock());
+    detail::Stack().push_back(this);
+}
+
+AdNetwork::~AdNetwork() {
+    {
+        std::lock_guard guard(detail::StackLock());
+        std::erase(detail::Stack(), this);
+    }
+    core->Shutdown();
+}
+
+AdNetwork& AdNetwork::Current() {
+    {
+        std::lock_guard guard(detail::StackLock());
+        if (!detail::Stack().empty()) return *detail::Stack().back();
+    }
+    // Never destroyed: SDK threads may still call back while the program ends.
+    static AdNetwork* fallback = new AdNetwork();
+    std::lock_guard guard(detail::StackLock());
+    return detail::Stack().empty() ? *fallback : *detail::Stack().back();
+}
+
+const AdNetworkSettings& AdNetwork::Settings() const { return core->Settings(); }
+AdNetwork::Timing AdNetwork::GetTiming() const { return core->Timing(); }
+double AdNetwork::Now() const { return core->Now(); }
+void AdNetwork::Advance(double now) { core->Advance(now); }
+void AdNetwork::RunMainThreadCallbacks() { core->RunMainThreadCallbacks(); }
+std::vector<PendingRequest> AdNetwork::Pending() const { return core->Pending(); }
+bool AdNetwork::Fill(int id) { return core->CompleteLoad(id, std::nullopt); }
+bool AdNetwork::FailLoad(int id, std::optional<std::string> message) {
+    return core->CompleteLoad(id, AdError{AdError::NoFill, std::move(message)});
+}
+bool AdNetwork::Present(int id) { return core->CompleteShow(id, std::nullopt); }
+bool AdNetwork::FailShow(int id, std::optional<std::string> message) {
+    return core->CompleteShow(id, AdError{AdError::Internal, std::move(message)});
+}
+void AdNetwork::ThrowOnNextShow(std::string message) { core->ThrowOnNextShow(std::move(message)); }
+bool AdNetwork::GrantReward() { return core->GrantReward(); }
+bool AdNetwork::Close() { return core->Close(); }
+bool AdNetwork::TapBanner(AdPosition position) { return core->TapBanner(position); }
+AdScreen AdNetwork::Screen() const { return core->Screen(); }
+AdNetworkCounts AdNetwork::Counts() const { return core->Counts(); }
+
+}  // namespace MobileAds
