@@ -149,7 +149,7 @@ TEST(WavFiles, EverySampleFormatDecodesToFloatsInterleavedByChannel) {
 
 TEST(WavFiles, BrokenOrUnsupportedFilesAreRefusedWithTheReason) {
     auto cutOff = Wav(1, 1, 8000, 16, {1, 2, 3, 4});
-    cutOff.resize(cutOff.size() - 2);
+    cutOff.erase(cutOff.end() - 2, cutOff.end());  // resize(size - 2) trips a false overflow warning
     const std::vector<std::uint8_t> noData = [] {
         auto file = Wav(1, 1, 8000, 16, {});
         std::memcpy(file.data() + file.size() - 8, "junk", 4);
