@@ -427,6 +427,8 @@ Board::ProbeResult Board::Probe(Engine::Vector2 point, bool mayJoin) {
 Engine::Routine Board::ApplySelection() {
     previouslyTouchedToken = nullptr;
     isApplyingSelection = true;
+    if (const TokenView* first = selection.empty() ? nullptr : selection.front().Get(); first && first->Config())
+        OnChainCollected.Raise(*first->Config(), static_cast<int>(selection.size()));
     const std::uint32_t build = buildCount;
     int lowest = std::numeric_limits<int>::max();
     for (const auto& handle : selection)

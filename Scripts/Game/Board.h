@@ -57,6 +57,9 @@ public:
 
     // Raised when a collected chain has been fully applied; IsApplyingSelection is false by then.
     Engine::Event<> OnSelectionApplied;
+    // Raised when a released chain starts its collection, with the chain's kind and length; the
+    // chain is still whole then. Observers only (traces); the game itself does not listen.
+    Engine::Event<const Token&, int> OnChainCollected;
 
     // Authored, with the defaults of a new board.
     float cellUsageDelay = 0.1f;          // first gap between two collected tokens leaving

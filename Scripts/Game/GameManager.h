@@ -61,6 +61,8 @@ public:
     static Engine::AssetPtr<GameSettings> CurrentSettings();
     // Installs the ads service maker that controllers call at their set-up; empty for none.
     static void SetAdsFactory(AdsFactory factory);
+    // The installed maker, so an observer (the trace) can wrap it; empty for none.
+    static const AdsFactory& InstalledAdsFactory() { return adsFactory; }
 
     ILevelAds* Ads() const { return adsManager.get(); }
     const GameSettings& Settings() const { return *CurrentSettingsOf(*this); }

@@ -71,6 +71,7 @@ Engine::Routine LevelView::Fill(int amount) {
     revealedElements.push_back(elements.front());
     elements.erase(elements.begin());
     currentElement = elements.empty() ? Engine::Handle<LevelElement>() : elements.front();
+    OnElementRevealed.Raise(element, elements.empty());
     if (LevelElement* next = currentElement.Get()) {
         Play(GameManager::CurrentSettings()->elementRevealSound);
         next->gameObject().SetActive(true);

@@ -32,6 +32,9 @@ public:
 
     // Raised once, three seconds after the last element is revealed.
     Engine::Event<> OnRevealed;
+    // Raised as each element is revealed, with whether it was the last one. Observers only
+    // (traces); the game itself does not listen.
+    Engine::Event<const LevelElement&, bool> OnElementRevealed;
 
     LevelView() = default;
     // A copy has the authored fields; its own set-up finds its elements.
