@@ -13,11 +13,15 @@
 
 #include "Engine/Assets/Fields.h"
 #include "Engine/Assets/Json.h"
+#include "Engine/Core/Event.h"
 
 namespace Utils {
 
 class Storage {
 public:
+    // Raised after every write with the key and the stored text; observers only (traces).
+    static Engine::Event<const std::string&, const std::string&> OnWritten;
+
     template <Engine::Described T>
     static void Write(const T& save, const std::optional<std::string>& key = std::nullopt) {
         WriteText(key ? *key : std::string(Engine::TypeNameOf<T>()), Engine::ToJsonText(save));
