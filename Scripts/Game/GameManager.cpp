@@ -15,6 +15,7 @@
 #include "Scripts/Game/Board.h"
 #include "Scripts/Game/LevelView.h"
 #include "Scripts/Game/TokenView.h"
+#include "Scripts/Services/AdmobAdsManager.h"
 #include "Scripts/Utils/Pool.h"
 #include "Scripts/Utils/Storage.h"
 
@@ -54,6 +55,24 @@ Engine::AssetPtr<GameSettings> GameManager::CurrentSettingsOf(const GameManager&
 }
 
 void GameManager::SetAdsFactory(AdsFactory factory) { adsFactory = std::move(factory); }
+
+namespace {
+// The ads service as the controller uses it; neither call is waited for.
+class AdmobLevelAds final : public ILevelAds {
+public:
+    void Init() override { service.Init(); }
+    void ShowInterstitial(std::string_view placementId) override {
+        service.ShowInterstitial(std::string(placementId)).Done([] {});
+    }
+
+private:
+    Services::AdmobAdsManager service;
+};
+}  // namespace
+
+GameManager::AdsFactory GameManager::AdmobAds() {
+    return [] { return std::make_unique<AdmobLevelAds>(); };
+}
 
 void GameManager::Awake() {
     if (!settings) Engine::Log::Error("GameManager has no settings; the defaults apply");

@@ -63,6 +63,9 @@ public:
     static void SetAdsFactory(AdsFactory factory);
     // The installed maker, so an observer (the trace) can wrap it; empty for none.
     static const AdsFactory& InstalledAdsFactory() { return adsFactory; }
+    // The maker of the game's ads service (AdmobAdsManager): Init at set-up, and the interstitial
+    // between levels with a completion that does nothing. The program installs it.
+    static AdsFactory AdmobAds();
 
     ILevelAds* Ads() const { return adsManager.get(); }
     const GameSettings& Settings() const { return *CurrentSettingsOf(*this); }
