@@ -130,13 +130,15 @@ void AdPresenter::Update() {
         if (ad.id != onScreenId) {
             onScreenId = ad.id;
             secondsOnScreen = 0;
+            Engine::Log::Info(fmt::format("MobileAds: test ad on screen: {0} \"{1}\"", FormatName(ad.format), ad.adUnitId));
         } else {
             secondsOnScreen += Engine::Time::UnscaledDeltaTime();
         }
         if (ad.offersReward && !ad.rewardGranted && secondsOnScreen >= network->Settings().rewardSeconds)
             network->GrantReward();
-        if (Engine::Input::PointerPressed() && AdLayout::CloseButton(width, height).Contains(Engine::Input::PointerPosition()))
-            network->Close();
+        if (Engine::Input::PointerPressed() &&
+            AdLayout::CloseButton(width, height).Contains(Engine::Input::PointerPosition()) && network->Close())
+            Engine::Log::Info(fmt::format("MobileAds: test ad closed after {0:.2f} s", secondsOnScreen));
         screen = network->Screen();
         return;
     }

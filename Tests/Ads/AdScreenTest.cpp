@@ -85,6 +85,8 @@ TEST_F(AdScreen, AShownInterstitialPutsTheTestAdOverTheGameUntilItsCloseButtonIs
     Tap(CloseButton(540, 960).Center());
     EXPECT_THAT(Drawn(), Not(Contains("Test ad")));
     EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "MobileAds: test ad on screen: Interstitial \"unit-7\""));
+    EXPECT_THAT(log.Texts(Engine::LogLevel::Info), Contains(::testing::StartsWith("MobileAds: test ad closed after")));
 }
 
 TEST_F(AdScreen, ARewardedAdGrantsItsRewardAfterTheCountdownAndClosingEarlierGrantsNone) {
