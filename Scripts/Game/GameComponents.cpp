@@ -6,6 +6,7 @@
 #include "Scripts/Game/LevelElement.h"
 #include "Scripts/Game/LevelView.h"
 #include "Scripts/Game/TokenView.h"
+#include "Scripts/Game/Tools/ToolComponents.h"
 
 namespace Game {
 
@@ -15,6 +16,7 @@ void RegisterComponents() {
     Engine::ComponentRegistry::Register<TokenView>();
     Engine::ComponentRegistry::Register<Board>();
     Engine::ComponentRegistry::Register<GameManager>();
+    Tools::RegisterComponents();
 }
 
 }  // namespace Game

@@ -1,0 +1,310 @@
+#include "Scripts/Game/Tools/BoardBuilder.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "Engine/Assets/Prefab.h"
+#include "Engine/Assets/Resources.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Render/SpriteRenderer.h"
+#include "Engine/UI/Image.h"
+#include "Scripts/Game/TokenView.h"
+#include "Scripts/Game/Tools/BoardStore.h"
+
+namespace Game::Tools {
+namespace {
+
+using Engine::GameObject;
+using Engine::UI::Button;
+using Engine::UI::RectTransform;
+
+constexpr Engine::Color SELECTED_TINT{0, 1, 0, 1};
+constexpr Engine::Color UNSELECTED_TINT{1, 1, 1, 1};
+constexpr std::string_view SELECTED_MARK = "Selected";
+
+// The tint on the entry's image, and its "Selected" mark when it has one: a green tint alone does
+// not show on a green kind.
+void ShowSelected(const Engine::Handle<Button>& button, bool selected) {
+    if (!button) return;
+    if (Engine::UI::Image* image = button->TargetImage()) image->color = selected ? SELECTED_TINT : UNSELECTED_TINT;
+    if (GameObject* mark = button->gameObject().FindChild(SELECTED_MARK)) mark->SetActive(selected);
+}
+
+// One kind, whether or not both came from the same load: after a save the cache is refreshed, and
+// kinds loaded since are new objects for the same file.
+bool SameKind(const Engine::AssetPtr<Token>& a, const Engine::AssetPtr<Token>& b) {
+    return a == b || (a && b && !a->Path().empty() && a->Path() == b->Path());
+}
+
+// A copy of a template, shown, at scale 1, under parent.
+GameObject& CopyOf(const Button& original, GameObject* parent) {
+    GameObject& copy = GameObject::Instantiate(original.gameObject(), parent);
+    copy.SetActive(true);
+    copy.SetLocalScale(Engine::Vector3::One());
+    return copy;
+}
+
+}  // namespace
+
+void BoardBuilder::Start() {
+    const Engine::Handle<BoardBuilder> self(this);
+    std::string missing;
+    auto require = [&missing](bool present, const char* field) {
+        if (!present) missing += (missing.empty() ? "" : ", ") + std::string(field);
+    };
+    require(static_cast<bool>(cellPrefab), "cellPrefab");
+    require(static_cast<bool>(saveButton), "saveButton");
+    require(static_cast<bool>(boardButton), "boardButton");
+    require(static_cast<bool>(selectCellButton), "selectCellButton");
+    require(static_cast<bool>(newBoardName), "newBoardName");
+    require(static_cast<bool>(grid), "grid");
+    if (!missing.empty())
+        Engine::Log::Error(fmt::format("Board builder: no {0} set on \"{1}\"", missing, gameObject().Name()));
+
+    if (saveButton)
+        saveButton->OnClick.Subscribe([self] {
+            if (self) self->SaveBoard();
+        });
+    if (newBoardName)
+        newBoardName->OnValueChanged.Subscribe([self](const std::string&) {
+            if (self) self->Edited();
+        });
+    for (const Engine::Handle<Button>* template_ : {&cellPrefab, &selectCellButton, &boardButton})
+        if (*template_) (*template_)->gameObject().SetActive(false);
+
+    RefreshBoardList();
+    BuildPalette();
+}
+
+void BoardBuilder::RefreshBoardList() {
+    for (const auto& button : boardButtons)
+        if (button) GameObject::Destroy(button->gameObject());
+    boardButtons.clear();
+    if (!boardButton) return;
+
+    const Engine::Handle<BoardBuilder> self(this);
+    const std::string prefix = std::string(BoardStore::FOLDER) + "/";
+    for (const auto& record : Engine::Resources::LoadAll<BoardConfiguration>(BoardStore::FOLDER)) {
+        // The path below "Boards", which is the asset's name unless it sits in a subfolder.
+        const std::string name = record->Path().substr(prefix.size());
+        GameObject& copy = CopyOf(*boardButton, boardButton->gameObject().Parent());
+        copy.SetName(name);
+        if (auto* label = copy.GetComponentInChildren<Engine::UI::Label>(true)) label->text = name;
+        Button* button = copy.GetComponent<Button>();
+        button->OnClick.Subscribe([self, name] {
+            if (self) self->LoadBoard(name);
+        });
+        boardButtons.emplace_back(button);
+    }
+}
+
+void BoardBuilder::BuildPalette() {
+    if (!selectCellButton) return;
+    const Engine::Handle<BoardBuilder> self(this);
+    for (const auto& token : Engine::Resources::LoadAll<Token>("Tokens")) {
+        GameObject& copy = CopyOf(*selectCellButton, selectCellButton->gameObject().Parent());
+        copy.SetName(token->Name());
+        Button* button = copy.GetComponent<Button>();
+        if (auto* image = button->TargetImage()) image->sprite = SpriteOf(token);
+        const PaletteEntry entry{button, token};
+        button->OnClick.Subscribe([self, entry] {
+            if (self) self->SelectCell(entry);
+        });
+        palette.push_back(entry);
+    }
+}
+
+Engine::AssetPtr<Engine::Sprite> BoardBuilder::SpriteOf(const Engine::AssetPtr<Token>& token) {
+    if (!token || !token->prefab) return nullptr;
+    const GameObject& root = token->prefab->Root();
+    // A token view's own picture; its highlight may well be the first renderer, drawn behind it.
+    if (const auto* view = root.GetComponent<TokenView>(); view != nullptr && view->sprite) return view->sprite->sprite;
+    const auto* renderer = root.GetComponentInChildren<Engine::SpriteRenderer>(true);
+    return renderer != nullptr ? renderer->sprite : nullptr;
+}
+
+void BoardBuilder::ShowOn(const BuilderCell& cell, const Engine::AssetPtr<Engine::Sprite>& sprite) const {
+    if (!cell.btn) return;
+    if (Engine::UI::Image* image = cell.btn->TargetImage()) image->sprite = sprite;
+}
+
+void BoardBuilder::ClearGrid() {
+    if (!board) return;
+    for (const BuilderCell& cell : *board)
+        if (cell.btn) GameObject::Destroy(cell.btn->gameObject());
+    board.reset();
+}
+
+void BoardBuilder::LoadBoard(const std::string& boardName) {
+    const auto record = Engine::Resources::Load<BoardConfiguration>(std::string(BoardStore::FOLDER) + "/" + boardName);
+    if (!record) return Tell(fmt::format("There is no board \"{0}\"", boardName), true);
+    auto fits = [](int side) {
+        return side >= 1 && side <= MAX_SIDE;
+    };
+    if (!fits(record->width) || !fits(record->height))
+        return Tell(fmt::format("\"{0}\" is {1}x{2}: a side must be 1 to {3}", boardName, record->width, record->height,
+                                MAX_SIDE),
+                    true);
+    if (!grid || !cellPrefab) return Tell("The builder has no grid or cell to draw with", true);
+
+    if (newBoardName) newBoardName->SetText(record->Name());
+    Edited();
+    width = record->width;
+    height = record->height;
+    ClearGrid();
+    board.emplace(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+
+    const float s = FitGrid();
+    const Engine::Handle<BoardBuilder> self(this);
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            GameObject& copy = CopyOf(*cellPrefab, &grid->gameObject());
+            copy.SetName(fmt::format("Cell {0},{1}", x, y));
+            // Measured from the grid's bottom left, whatever the template says.
+            RectTransform* rect = copy.GetComponent<RectTransform>();
+            if (rect == nullptr) rect = &copy.AddComponent<RectTransform>();
+            rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+            // The cell's rectangle; a template may inset its image inside it, for a gap between cells.
+            rect->size = {s, s};
+            copy.SetLocalPosition({s * static_cast<float>(x), s * static_cast<float>(y), 0});
+            Button* button = copy.GetComponent<Button>();
+            button->OnClick.Subscribe([self, x, y] {
+                if (self) self->OnCellClick(x, y);
+            });
+            BuilderCell& cell = (*board)[Index(x, y)];
+            cell.btn = button;
+            ShowOn(cell, emptySprite);
+        }
+    }
+
+    std::string skipped;
+    int skippedCount = 0;
+    for (const CellPosition& entry : record->cells) {
+        const Vector2Int at = entry.position;
+        if (at.x < 0 || at.x >= width || at.y < 0 || at.y >= height) {
+            skipped += fmt::format("{0}({1}, {2})", skippedCount++ == 0 ? "" : ", ", at.x, at.y);
+            continue;
+        }
+        BuilderCell& cell = (*board)[Index(at.x, at.y)];
+        cell.token = entry.token;
+        ShowOn(cell, entry.token ? SpriteOf(entry.token) : emptySprite);
+    }
+    if (skippedCount > 0) {
+        Engine::Log::Warning(fmt::format("Board builder: \"{0}\" has cells outside its {1}x{2} grid, skipped: {3}",
+                                         record->Path(), width, height, skipped));
+        return Tell(fmt::format("Skipped {0} cells outside {1}x{2}; a save drops them", skippedCount, width, height),
+                    true);
+    }
+    Tell(fmt::format("Loaded \"{0}\"", boardName), false);
+}
+
+float BoardBuilder::FitGrid() {
+    RectTransform& rect = *grid;
+    GameObject& object = grid->gameObject();
+    if (!authoredGrid) authoredGrid.emplace(rect.size, object.LocalPosition());
+    rect.size = authoredGrid->first;
+    const Engine::UI::Rect area = rect.GetRect();
+    const float s = std::min(area.Width() / static_cast<float>(width), area.Height() / static_cast<float>(height));
+    // Shrink to the cells and keep the centre: the rectangle grows about its pivot.
+    const Engine::Vector2 change{s * static_cast<float>(width) - area.Width(),
+                                 s * static_cast<float>(height) - area.Height()};
+    rect.size = rect.size + change;
+    const Engine::Vector3 at = authoredGrid->second;
+    object.SetLocalPosition({at.x - (0.5f - rect.pivot.x) * change.x, at.y - (0.5f - rect.pivot.y) * change.y, at.z});
+    return s;
+}
+
+void BoardBuilder::SelectCell(const PaletteEntry& entry) {
+    if (selectedCell) {
+        ShowSelected(selectedCell->btn, false);
+        if (selectedCell->btn == entry.btn) {
+            selectedCell.reset();
+            return;
+        }
+    }
+    ShowSelected(entry.btn, true);
+    selectedCell = entry;
+}
+
+void BoardBuilder::OnCellClick(int x, int y) {
+    if (!board || x < 0 || x >= width || y < 0 || y >= height) return;
+    BuilderCell& cell = (*board)[Index(x, y)];
+    if (cell.token) {
+        ShowOn(cell, emptySprite);
+        cell.token = nullptr;
+        Edited();
+    } else if (selectedCell) {
+        ShowOn(cell, SpriteOf(selectedCell->cell));
+        cell.token = selectedCell->cell;
+        Edited();
+    }
+}
+
+BoardConfiguration BoardBuilder::BuildBoard() const {
+    BoardConfiguration record;
+    if (!board) return record;
+    record.width = width;
+    record.height = height;
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const Engine::AssetPtr<Token>& token = (*board)[Index(x, y)].token;
+            const auto& kinds = record.possibleTokens;
+            if (token && std::none_of(kinds.begin(), kinds.end(), [&](const auto& k) {
+                    return SameKind(k, token);
+                }))
+                record.possibleTokens.push_back(token);
+            CellPosition cell;
+            cell.token = token;
+            cell.position = {x, y};
+            record.cells.push_back(std::move(cell));
+        }
+    }
+    return record;
+}
+
+void BoardBuilder::SaveBoard() {
+    if (!board) return Tell("Load a board first: there is no grid to save", true);
+    const std::string name = newBoardName ? newBoardName->Text() : std::string();
+    if (const std::string problem = BoardStore::CheckName(name); !problem.empty()) return Tell(problem, true);
+
+    const std::optional<std::string> stored = BoardStore::FindStored(name);
+    if (stored && *stored != name)
+        return Tell(fmt::format("\"{0}\" differs from \"{1}\" only in case", name, *stored), true);
+    if (stored && !(replacePending && replacePending->first == name && replacePending->second == edits)) {
+        replacePending.emplace(name, edits);
+        return Tell(fmt::format("\"{0}\" exists: click Save again to replace it", name), false);
+    }
+    replacePending.reset();
+
+    std::string failure;
+    if (!BoardStore::Write(name, BuildBoard(), failure))
+        return Tell(fmt::format("Could not save \"{0}\": {1}", name, failure), true);
+    // A replaced board must not be served from the cache, and the list must show a new one.
+    Engine::Resources::UnloadAll();
+    RefreshBoardList();
+    Tell(stored ? fmt::format("Replaced \"{0}\"", name) : fmt::format("Saved \"{0}\"", name), false);
+}
+
+const BuilderCell& BoardBuilder::CellAt(int x, int y) const {
+    if (!board) throw std::out_of_range("Board builder: no board is loaded");
+    if (x < 0 || x >= width || y < 0 || y >= height)
+        throw std::out_of_range(
+            fmt::format("Board builder: no cell ({0}, {1}) on a {2}x{3} board", x, y, width, height));
+    return (*board)[Index(x, y)];
+}
+
+void BoardBuilder::Tell(std::string text, bool problem) {
+    const std::string line = "Board builder: " + text;
+    if (problem)
+        Engine::Log::Warning(line);
+    else
+        Engine::Log::Info(line);
+    if (messageLabel) messageLabel->text = text;
+    message = std::move(text);
+}
+
+}  // namespace Game::Tools
