@@ -9,11 +9,13 @@
 #include "App/DemoScroll.h"
 #include "Engine/Anim/AnimComponents.h"
 #include "Engine/Assets/Scene.h"
+#include "Engine/Audio/AudioComponents.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/MainLoop.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Physics/PhysicsComponents.h"
 #include "Engine/Render/RenderBackend.h"
 #include "Engine/Render/RenderComponents.h"
 #include "Engine/Render/RenderStage.h"
@@ -22,6 +24,7 @@
 #include "Engine/UI/Keyboard.h"
 #include "Engine/UI/SdlTextInput.h"
 #include "Engine/UI/UIComponents.h"
+#include "Scripts/Game/GameComponents.h"
 
 namespace {
 
@@ -96,8 +99,11 @@ int Parse(int argc, char** argv, Options& options) {
 void RegisterComponents() {
     Engine::RegisterRenderComponents();
     Engine::RegisterAnimComponents();
+    Engine::RegisterPhysicsComponents();
+    Engine::RegisterAudioComponents();
     Engine::UI::RegisterUIComponents();
     Demo::RegisterComponents();
+    Game::RegisterComponents();
 }
 
 bool LoadFirstScene(Engine::World& world, const std::string& scene) {
