@@ -5,8 +5,11 @@
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/LevelElement.h"
 #include "Scripts/Game/LevelView.h"
+#include "Scripts/Game/MaterialOffsetAnimation.h"
+#include "Scripts/Game/RateUsPanel.h"
 #include "Scripts/Game/TokenView.h"
 #include "Scripts/Game/Tools/ToolComponents.h"
+#include "Scripts/Game/UIManager.h"
 
 namespace Game {
 
@@ -16,6 +19,9 @@ void RegisterComponents() {
     Engine::ComponentRegistry::Register<TokenView>();
     Engine::ComponentRegistry::Register<Board>();
     Engine::ComponentRegistry::Register<GameManager>();
+    Engine::ComponentRegistry::Register<UIManager>();
+    Engine::ComponentRegistry::Register<RateUsPanel>();
+    Engine::ComponentRegistry::Register<MaterialOffsetAnimation>();
     Tools::RegisterComponents();
 }
 

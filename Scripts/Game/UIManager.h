@@ -1,0 +1,72 @@
+#pragma once
+// The phase panels: the start panel, the level-complete panel and the level-failed panel follow
+// the game phase, and their play and retry buttons start the next level.
+//
+// The start panel shows from creation until the first level begins; each later panel shows from
+// the change into its phase until the next change to Playing. Panels fade in while settling from
+// 1.3x to 1x and fade out growing back to 1.3x (CurveAnimation, AnimatePanel); a hidden panel ends
+// inactive. prevPhase is the one piece of history needed to know which panel a change to Playing
+// hides.
+#include <vector>
+
+#include "Engine/Assets/Fields.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Handle.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Panel.h"
+#include "Scripts/Game/CurveAnimation.h"
+#include "Scripts/Game/GameManager.h"
+#include "Scripts/Game/GamePhase.h"
+
+namespace Game {
+
+class UIManager : public Engine::Component {
+public:
+    // Authored.
+    CurveAnimation showAnimation;
+    Engine::Handle<Engine::UI::Panel> levelCompletePanel;
+    Engine::Handle<Engine::UI::Panel> levelFailedPanel;
+    Engine::Handle<Engine::UI::Panel> startPanel;
+    Engine::Handle<Engine::UI::Button> retryButton;
+    std::vector<Engine::Handle<Engine::UI::Button>> playButtons;  // every button that starts play
+
+    // What one change of phase does to the panels.
+    enum class PanelChange { None, ShowLevelFailed, ShowLevelComplete, HideLevelComplete, HideStart, HideLevelFailed };
+    // The panel table: the change for a new phase after prevPhase.
+    static PanelChange ChangeFor(GamePhase phase, GamePhase prevPhase);
+
+    UIManager() = default;
+    // A copy has the authored fields and wires its own buttons at its own set-up.
+    UIManager(const UIManager& other);
+
+    GamePhase PrevPhase() const { return prevPhase; }
+
+    void OnPhaseChanged(GamePhase phase);
+    void OnPlayClick();
+    void OnRetryClick();
+    // Starts the show or hide animation of one panel; the routine belongs to this component.
+    void SetShowPanel(const Engine::Handle<Engine::UI::Panel>& panel, bool shown);
+
+    static constexpr auto Describe() {
+        using Engine::Field;
+        return Engine::Describe<UIManager>("UIManager", Field("showAnimation", &UIManager::showAnimation),
+                                           Field("levelCompletePanel", &UIManager::levelCompletePanel),
+                                           Field("levelFailedPanel", &UIManager::levelFailedPanel),
+                                           Field("startPanel", &UIManager::startPanel),
+                                           Field("retryButton", &UIManager::retryButton),
+                                           Field("playButtons", &UIManager::playButtons));
+    }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static void SetActive(const Engine::Handle<Engine::UI::Panel>& panel, bool active);
+
+    GamePhase prevPhase = GamePhase::MainMenu;
+    // The controller whose phase this follows, to unsubscribe from.
+    Engine::Handle<GameManager> manager;
+};
+
+}  // namespace Game
