@@ -2,6 +2,7 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Scripts/Game/Board.h"
+#include "Scripts/Game/GameLayout.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/LevelElement.h"
 #include "Scripts/Game/LevelView.h"
@@ -22,6 +23,7 @@ void RegisterComponents() {
     Engine::ComponentRegistry::Register<UIManager>();
     Engine::ComponentRegistry::Register<RateUsPanel>();
     Engine::ComponentRegistry::Register<MaterialOffsetAnimation>();
+    Engine::ComponentRegistry::Register<GameLayout>();
     Tools::RegisterComponents();
 }
 
