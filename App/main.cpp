@@ -10,6 +10,8 @@
 #include "Engine/Anim/AnimComponents.h"
 #include "Engine/Assets/Scene.h"
 #include "Engine/Audio/AudioComponents.h"
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Audio/SdlAudioDevice.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/MainLoop.h"
 #include "Engine/Core/Random.h"
@@ -68,7 +70,7 @@ int Parse(int argc, char** argv, Options& options) {
     });
     cli.add_flag("--dev", options.dev, "Development run: authoring switches apply");
     cli.add_option("--app-id", options.appId, "Store identifier of the game");
-    cli.add_option("--scene", options.scene, "Scene to start with, from Assets/Resources/Scenes (e.g. Demo)");
+    cli.add_option("--scene", options.scene, "Scene to start with, from Assets/Resources/Scenes (default: Game)");
     cli.add_option_function<std::string>(
            "--window", [&](const std::string& size) { ReadSize(size, options); },
            "Window (or headless frame) size in pixels, WIDTHxHEIGHT; default 540x960")
@@ -106,12 +108,9 @@ void RegisterComponents() {
     Game::RegisterComponents();
 }
 
-bool LoadFirstScene(Engine::World& world, const std::string& scene) {
-    if (scene.empty()) {
-        world.LoadScene("Empty");
-        return true;
-    }
-    return Engine::SceneManager::LoadScene("Scenes/" + scene);
+// Without --scene, the game.
+bool LoadFirstScene(const std::string& scene) {
+    return Engine::SceneManager::LoadScene("Scenes/" + (scene.empty() ? std::string("Game") : scene));
 }
 
 // A fixed frame time and no window; frames are drawn only to be written.
@@ -133,6 +132,8 @@ int RunHeadless(Engine::World& world, const Options& options) {
 // Real time, paced to the target frame rate, until the window is closed or --frames are done.
 int RunWindowed(Engine::World& world, const Options& options) {
     Engine::Window window(world, {options.width, options.height});
+    // Sound for a person at the window; without a sound card the game runs silent.
+    Engine::SdlAudioDevice sound(Engine::AudioSystem::Current());
     // Typing for the text fields, read from the window's events.
     Engine::UI::SdlTextInput typing(Engine::UI::Keyboard::Current());
     Engine::RenderStage stage(world, window.Backend(), Engine::RenderStage::Frames::Every);
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
     Engine::Input::Install(world);
     // The scene may ask for the screen's size as it wakes; the window corrects it for high density.
     Engine::Screen::SetSize(options.width, options.height);
-    if (!LoadFirstScene(world, options.scene)) return 1;
+    if (!LoadFirstScene(options.scene)) return 1;
 
     try {
         return options.headless ? RunHeadless(world, options) : RunWindowed(world, options);
