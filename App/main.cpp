@@ -2,12 +2,16 @@
 // in a window or headless.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "App/DemoScroll.h"
+#include "App/RunModes.h"
 #include "Engine/Anim/AnimComponents.h"
+#include "Engine/Assets/Preferences.h"
+#include "Engine/Assets/Resources.h"
 #include "Engine/Assets/Scene.h"
 #include "Engine/Audio/AudioComponents.h"
 #include "Engine/Audio/AudioSystem.h"
@@ -15,6 +19,7 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Core/MainLoop.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Core/Time.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Physics/PhysicsComponents.h"
@@ -33,16 +38,20 @@ namespace {
 struct Options {
     bool headless = false;
     int frames = 0;
-    double frameTime = 1.0 / 60.0;
+    double frameTime = 1.0 / 120.0;
+    bool frameTimeGiven = false;
     std::uint64_t seed = 0;
     bool seedGiven = false;
-    bool dev = false;
+    bool editor = false;
+    std::string dataDir;
     std::string appId;
     std::string scene;
     int width = 540;
     int height = 960;
+    bool windowGiven = false;
     std::string screenshot;
     int screenshotFrame = 0;  // 0: the last frame of --frames, else the first
+    App::RunModeOptions runs;
 };
 
 // "540x960" into a width and a height.
@@ -61,14 +70,17 @@ std::string ReadSize(const std::string& text, Options& options) {
 int Parse(int argc, char** argv, Options& options) {
     CLI::App cli{"Linkpaint: drag chains of like tokens to paint the picture."};
     cli.add_flag("--headless", options.headless, "Run without a window at a fixed frame time");
-    cli.add_option("--frames", options.frames, "Frames to run, then exit (0: until closed)")
+    cli.add_option("--frames", options.frames,
+                   "Frames to run, then exit (0: until the window closes, the replay ends or --levels are done)")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--frame-time", options.frameTime, "Seconds per frame in headless runs")
+    cli.add_option("--frame-time", options.frameTime, "Seconds per frame in headless runs (default 1/120)")
         ->check(CLI::PositiveNumber);
     cli.add_option("--seed", options.seed, "Seed of the shared random generator")->each([&](const std::string&) {
         options.seedGiven = true;
     });
-    cli.add_flag("--dev", options.dev, "Development run: authoring switches apply");
+    cli.add_flag("--editor,--dev", options.editor, "Development run: authoring switches apply");
+    cli.add_option("--data-dir", options.dataDir, "Folder of the stored progress (default: the user's data folder)")
+        ->check([](const std::string& dir) { return dir.empty() ? std::string("must not be empty") : std::string(); });
     cli.add_option("--app-id", options.appId, "Store identifier of the game");
     cli.add_option("--scene", options.scene, "Scene to start with, from Assets/Resources/Scenes (default: Game)");
     cli.add_option_function<std::string>(
@@ -83,8 +95,19 @@ int Parse(int argc, char** argv, Options& options) {
                    "Which frame --screenshot writes, from 1 (default: the last of --frames, else the first)")
         ->check(CLI::PositiveNumber)
         ->needs(screenshot);
+    cli.add_option("--trace", options.runs.trace, "Write the run's events to this file, one JSON object a line");
+    CLI::Option* autoplay =
+        cli.add_flag("--autoplay", options.runs.autoplay, "A bot plays, as a person would, through synthetic touches");
+    cli.add_option("--levels", options.runs.levels, "End the run, with exit code 0, once it has completed this many levels")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--record", options.runs.record, "Record the run's input to this file");
+    cli.add_option("--replay", options.runs.replay,
+                   "Play the input of a --record file back (with its frame time, screen size and seed unless given)")
+        ->excludes(autoplay);
     try {
         cli.parse(argc, argv);
+        options.frameTimeGiven = cli.count("--frame-time") > 0;
+        options.windowGiven = cli.count("--window") > 0;
         if (options.screenshotFrame == 0) options.screenshotFrame = options.frames > 0 ? options.frames : 1;
         if (!options.screenshot.empty() && options.frames > 0 && options.screenshotFrame > options.frames)
             throw CLI::ValidationError("--screenshot-frame", "is after the last of --frames");
@@ -113,8 +136,8 @@ bool LoadFirstScene(const std::string& scene) {
     return Engine::SceneManager::LoadScene("Scenes/" + (scene.empty() ? std::string("Game") : scene));
 }
 
-// A fixed frame time and no window; frames are drawn only to be written.
-int RunHeadless(Engine::World& world, const Options& options) {
+// A fixed frame time and no window, as fast as the CPU allows; frames are drawn only to be written.
+int RunHeadless(Engine::World& world, const Options& options, App::RunModes& modes) {
     std::unique_ptr<Engine::RenderBackend> backend;
     std::optional<Engine::RenderStage> stage;
     if (!options.screenshot.empty()) {
@@ -122,15 +145,31 @@ int RunHeadless(Engine::World& world, const Options& options) {
         stage.emplace(world, *backend, Engine::RenderStage::Frames::OnlyScreenshots);
         stage->ScreenshotAt(options.screenshotFrame, options.screenshot);
     }
-    // Without --frames a headless screenshot run lasts until its frame is written.
-    const int frames = options.frames > 0 || !stage ? options.frames : options.screenshotFrame;
-    Engine::MainLoop::RunHeadless(world, frames, options.frameTime);
+    // Without --frames a replay lasts as long as its recording, a screenshot run until its frame is
+    // written, and a run with --levels until they are completed.
+    int frames = options.frames;
+    if (frames == 0 && modes.HasReplay()) frames = modes.ReplayFrames();
+    if (frames == 0 && stage) frames = options.screenshotFrame;
+    const bool untilLevels = frames == 0 && modes.HasLevelGoal();
+    Engine::InputState& live = Engine::Input::Live();
+    while ((untilLevels || Engine::Time::FrameCount() < frames) && !modes.LevelsDone()) {
+        const int frame = Engine::Time::FrameCount() + 1;
+        modes.BeforeFrame(live, frame);
+        world.Step(modes.ReplayFrameSeconds(frame).value_or(options.frameTime));
+        modes.AfterFrame();
+    }
     world.SendApplicationQuit();
+    modes.Finish(Engine::Time::FrameCount());
+    if (modes.HasLevelGoal() && !modes.LevelsDone()) {
+        std::fprintf(stderr, "linkpaint: %d of the %d levels asked for were completed in %d frames\n",
+                     modes.LevelsCompleted(), modes.LevelGoal(), Engine::Time::FrameCount());
+        return 1;
+    }
     return stage && !stage->ScreenshotWritten() ? 1 : 0;
 }
 
 // Real time, paced to the target frame rate, until the window is closed or --frames are done.
-int RunWindowed(Engine::World& world, const Options& options) {
+int RunWindowed(Engine::World& world, const Options& options, App::RunModes& modes) {
     Engine::Window window(world, {options.width, options.height});
     // Sound for a person at the window; without a sound card the game runs silent.
     Engine::SdlAudioDevice sound(Engine::AudioSystem::Current());
@@ -138,21 +177,40 @@ int RunWindowed(Engine::World& world, const Options& options) {
     Engine::UI::SdlTextInput typing(Engine::UI::Keyboard::Current());
     Engine::RenderStage stage(world, window.Backend(), Engine::RenderStage::Frames::Every);
     if (!options.screenshot.empty()) stage.ScreenshotAt(options.screenshotFrame, options.screenshot);
-    Engine::MainLoop::RunPaced(
-        world, [&] { return window.PumpEvents() && (options.frames == 0 || stage.FrameCount() < options.frames); },
-        window.DisplayFrameRate());
+    Engine::InputState& live = Engine::Input::Live();
+    double frameStart = 0;
+    const auto keepRunning = [&] {
+        if (Engine::Time::FrameCount() > 0) modes.AfterFrame();
+        if (modes.LevelsDone() || !window.PumpEvents() || (options.frames != 0 && stage.FrameCount() >= options.frames))
+            return false;
+        const double now = Engine::Time::UnscaledTimeSinceStart();
+        modes.BeforeFrame(live, Engine::Time::FrameCount() + 1, now - frameStart);
+        frameStart = now;
+        return true;
+    };
+    Engine::MainLoop::RunPaced(world, keepRunning, window.DisplayFrameRate());
     window.Close();
+    modes.Finish(Engine::Time::FrameCount(), Engine::Time::UnscaledTimeSinceStart() - frameStart);
     return !options.screenshot.empty() && !stage.ScreenshotWritten() ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (int code = Parse(argc, argv, options); code >= 0) return code;
-
-    if (options.dev) Engine::Application::SetEditor(true);
+int Run(Options& options) {
+    if (options.editor) Engine::Application::SetEditor(true);
     if (!options.appId.empty()) Engine::Application::SetIdentifier(options.appId);
+    if (!options.dataDir.empty()) Engine::Preferences::SetDataDirectory(options.dataDir);
+    App::RunModes modes(options.runs);
+    // A replay sees the screen and the random numbers of the run it recorded.
+    if (const App::RecordingHeader* recorded = modes.ReplayHeader()) {
+        if (!options.frameTimeGiven) options.frameTime = recorded->frameTime;
+        if (!options.windowGiven) {
+            options.width = recorded->screenWidth;
+            options.height = recorded->screenHeight;
+        }
+        if (!options.seedGiven && recorded->seed) {
+            options.seed = *recorded->seed;
+            options.seedGiven = true;
+        }
+    }
     if (options.seedGiven) Engine::Random::InitState(options.seed);
     RegisterComponents();
     Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
@@ -164,13 +222,35 @@ int main(int argc, char** argv) {
     Engine::Input::Install(world);
     // The scene may ask for the screen's size as it wakes; the window corrects it for high density.
     Engine::Screen::SetSize(options.width, options.height);
+    // The trace wraps the ads service's maker as it starts: install what plugs into the game before.
+    App::RecordingHeader header{options.frameTime, options.width, options.height, std::nullopt};
+    if (options.seedGiven) header.seed = options.seed;
+    modes.Start(header);
     if (!LoadFirstScene(options.scene)) return 1;
+    modes.SceneLoaded();
 
     try {
-        return options.headless ? RunHeadless(world, options) : RunWindowed(world, options);
+        return options.headless ? RunHeadless(world, options, modes) : RunWindowed(world, options, modes);
     } catch (const Engine::RenderError& error) {
         std::fprintf(stderr, "linkpaint: %s%s\n", error.what(),
                      options.headless ? "" : " (without a display, run with --headless)");
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (int code = Parse(argc, argv, options); code >= 0) return code;
+    int code = 1;
+    try {
+        code = Run(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "linkpaint: %s\n", error.what());
+    }
+    // Cached templates hold objects too: free them while the object table they are listed in
+    // still exists, not in the static destructors that may run after its own.
+    Engine::Resources::UnloadAll();
+    return code;
 }
