@@ -1,0 +1,404 @@
+// The real game scene played headless by the autoplay bot: heap allocations per frame in steady
+// play after the first level (and where they come from), the median and 99th-percentile CPU time
+// of a frame with and without drawing, the time from process start to the first interactive
+// frame, and the peak resident memory. Prints one block to compare from run to run.
+//
+//   build/Bench/game_bench [--levels N] [--seed N] [--no-draw]
+//
+// Its own replacement of the global allocator, not AllocationCounter.h: it also records the call
+// stacks of the allocations made in steady play, to say where they come from.
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "App/Autoplay.h"
+#include "Engine/Anim/AnimComponents.h"
+#include "Engine/Assets/Preferences.h"
+#include "Engine/Assets/Resources.h"
+#include "Engine/Assets/Scene.h"
+#include "Engine/Audio/AudioComponents.h"
+#include "Engine/Core/Application.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/World.h"
+#include "Engine/Input/Input.h"
+#include "Engine/Physics/PhysicsComponents.h"
+#include "Engine/Render/RenderBackend.h"
+#include "Engine/Render/RenderComponents.h"
+#include "Engine/Render/RenderStage.h"
+#include "Engine/Render/Screen.h"
+#include "Engine/UI/UIComponents.h"
+#include "Scripts/Game/GameComponents.h"
+#include "Scripts/Game/GameManager.h"
+#include "Scripts/Game/UIManager.h"
+
+// ---- Counting allocator ------------------------------------------------------------------------
+
+namespace {
+
+std::atomic<long long> heapAllocations{0};
+
+// Call stacks of allocations, recorded only while `recording` is set, in a fixed table so that
+// recording allocates nothing itself.
+constexpr int StackDepth = 12;
+constexpr int SiteCount = 512;
+struct Site {
+    std::array<void*, StackDepth> frames{};
+    int depth = 0;
+    long long count = 0;
+};
+std::array<Site, SiteCount> sites;
+std::atomic<bool> recording{false};
+thread_local bool inRecorder = false;
+
+void RecordSite() {
+    if (inRecorder) return;
+    inRecorder = true;
+    std::array<void*, StackDepth + 2> frames{};
+    const int depth = backtrace(frames.data(), static_cast<int>(frames.size()));
+    // Skip this function and operator new.
+    const int skip = std::min(depth, 2);
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int i = skip; i < depth; ++i) hash = (hash ^ reinterpret_cast<std::uintptr_t>(frames[i])) * 1099511628211ull;
+    for (int probe = 0; probe < SiteCount; ++probe) {
+        Site& site = sites[(hash + probe) % SiteCount];
+        if (site.count == 0) {
+            site.depth = depth - skip;
+            std::copy(frames.begin() + skip, frames.begin() + depth, site.frames.begin());
+        } else if (site.depth != depth - skip ||
+                   !std::equal(frames.begin() + skip, frames.begin() + depth, site.frames.begin())) {
+            continue;
+        }
+        ++site.count;
+        break;
+    }
+    inRecorder = false;
+}
+
+}  // namespace
+
+// The replacement pairs malloc with free on purpose; the compiler cannot see both halves at once.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (recording.load(std::memory_order_relaxed)) RecordSite();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+// ---- The game, as the program starts it ---------------------------------------------------------
+
+extern char** environ;
+
+namespace {
+
+constexpr double FrameSeconds = 1.0 / 120;
+constexpr int ScreenWidth = 540;
+constexpr int ScreenHeight = 960;
+constexpr int DrawnFrames = 1200;  // ten seconds of play; drawing in software is slow
+
+double Now(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void Prepare() {
+    Engine::RegisterRenderComponents();
+    Engine::RegisterAnimComponents();
+    Engine::RegisterPhysicsComponents();
+    Engine::RegisterAudioComponents();
+    Engine::UI::RegisterUIComponents();
+    Game::RegisterComponents();
+    Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
+}
+
+// A headless world with the game scene, as `linkpaint --headless --scene Game` makes it.
+struct GameRun {
+    Engine::World world;
+    Game::GameManager* manager = nullptr;
+
+    GameRun() {
+        Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
+        Engine::Input::Install(world);
+        Engine::Screen::SetSize(ScreenWidth, ScreenHeight);
+        if (!Engine::SceneManager::LoadScene("Scenes/Game")) {
+            std::fprintf(stderr, "game_bench: no game scene\n");
+            std::exit(1);
+        }
+        manager = Game::GameManager::Instance();
+        if (manager == nullptr) {
+            std::fprintf(stderr, "game_bench: the game scene has no game controller\n");
+            std::exit(1);
+        }
+    }
+};
+
+// Whether a person could press play now.
+bool PlayPressable() {
+    const auto* panels = Engine::FindObjectOfType<Game::UIManager>();
+    if (panels == nullptr) return false;
+    Engine::Vector2 centre;
+    for (const auto& play : panels->playButtons)
+        if (App::Autoplay::PressableAt(play.Get(), centre)) return true;
+    return false;
+}
+
+// The child process of the start-up measure: from its start (the parent's clock just before
+// spawning it) to the end of the first frame in which play can be pressed.
+int StartupChild(double spawnedAt) {
+    Prepare();
+    GameRun game;
+    int frames = 0;
+    do {
+        game.world.Step(FrameSeconds);
+        ++frames;
+    } while (!PlayPressable() && frames < 1200);
+    const double elapsed = Now(CLOCK_MONOTONIC) - spawnedAt;
+    std::printf("%.9f %d\n", elapsed, frames);
+    std::fflush(stdout);
+    // The measure is taken; the rest of the process need not be torn down.
+    std::_Exit(0);
+}
+
+struct Startup {
+    double seconds = 0;
+    int frames = 0;
+};
+
+std::optional<Startup> MeasureStartup(const char* self) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    const double start = Now(CLOCK_MONOTONIC);
+    const std::string startText = std::to_string(start);
+    char* arguments[] = {const_cast<char*>(self), const_cast<char*>("--startup-child"),
+                         const_cast<char*>(startText.c_str()), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return std::nullopt;
+    }
+    char buffer[128] = {};
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer - 1);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Startup result;
+    if (got <= 0 || std::sscanf(buffer, "%lf %d", &result.seconds, &result.frames) != 2) return std::nullopt;
+    return result;
+}
+
+// ---- Steady play ---------------------------------------------------------------------------------
+
+struct Section {
+    std::vector<double> cpu;  // seconds per frame
+    long long allocations = 0;
+    long long framesWithAllocations = 0;
+    long long botAllocations = 0;
+    // Frames in which a level began or was completed, kept apart from play.
+    long long changeFrames = 0;
+    long long changeAllocations = 0;
+    int levels = 0;
+};
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
+    return values[at];
+}
+
+// With warmUp, plays on until the current level is completed (the first one, on a fresh store);
+// then measures frames until `levels` more are completed, or `maxFrames` have run.
+Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, bool recordSites,
+             int maxFrames = 1'000'000) {
+    Engine::InputState& live = Engine::Input::Live();
+    Game::GameManager& manager = *game.manager;
+    auto step = [&](Section* section) {
+        const long long beforeBot = heapAllocations.load();
+        bot.BeforeFrame(live);
+        const long long beforeFrame = heapAllocations.load();
+        const int completedBefore = manager.LevelsCompletedDuringSession();
+        const auto* levelBefore = manager.CurrentLevel().get();
+        if (section) recording = recordSites;
+        const double cpuStart = Now(CLOCK_THREAD_CPUTIME_ID);
+        game.world.Step(FrameSeconds);
+        const double cpu = Now(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        recording = false;
+        const long long made = heapAllocations.load() - beforeFrame;
+        if (section == nullptr) return;
+        section->cpu.push_back(cpu);
+        section->botAllocations += beforeFrame - beforeBot;
+        if (manager.LevelsCompletedDuringSession() != completedBefore || manager.CurrentLevel().get() != levelBefore) {
+            ++section->changeFrames;
+            section->changeAllocations += made;
+            return;
+        }
+        section->allocations += made;
+        section->framesWithAllocations += made > 0;
+    };
+    const int cap = 1'000'000;
+    int frames = 0;
+    const int first = manager.LevelsCompletedDuringSession() + 1;
+    while (warmUp && manager.LevelsCompletedDuringSession() < first && ++frames < cap) step(nullptr);
+    Section section;
+    section.cpu.reserve(static_cast<std::size_t>(std::min(levels * 20000, maxFrames)));
+    const int goal = manager.LevelsCompletedDuringSession() + levels;
+    int measured = 0;
+    while (manager.LevelsCompletedDuringSession() < goal && measured++ < maxFrames && ++frames < cap) step(&section);
+    section.levels = manager.LevelsCompletedDuringSession() - (goal - levels);
+    if (frames >= cap) std::fprintf(stderr, "game_bench: the bot did not finish its levels\n");
+    return section;
+}
+
+void Report(const char* what, const Section& section) {
+    const long long playFrames = static_cast<long long>(section.cpu.size()) - section.changeFrames;
+    std::printf("%s: %zu frames, %d level%s completed\n", what, section.cpu.size(), section.levels,
+                section.levels == 1 ? "" : "s");
+    std::printf("  heap allocations per frame of play  %.4f  (%lld in %lld of %lld frames; the bot made %lld)\n",
+                static_cast<double>(section.allocations) / static_cast<double>(std::max(playFrames, 1LL)),
+                section.allocations, section.framesWithAllocations, playFrames, section.botAllocations);
+    if (section.changeFrames > 0)
+        std::printf("  heap allocations per level change   %.0f  (%lld frames in which a level began or ended)\n",
+                    static_cast<double>(section.changeAllocations) / static_cast<double>(section.changeFrames),
+                    section.changeFrames);
+    std::printf("  frame CPU time                      median %.1f us, p99 %.1f us, max %.1f us\n",
+                Percentile(section.cpu, 0.5) * 1e6, Percentile(section.cpu, 0.99) * 1e6,
+                Percentile(section.cpu, 1.0) * 1e6);
+}
+
+std::string Demangled(const char* symbol) {
+    // "binary(mangled+0x12) [0x...]"
+    std::string text = symbol;
+    const auto open = text.find('(');
+    const auto plus = text.find('+', open);
+    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return text;
+    const std::string mangled = text.substr(open + 1, plus - open - 1);
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
+                                                std::free);
+    std::string readable = status == 0 && name ? std::string(name.get()) : mangled;
+    // Parameter lists and template arguments make the lines long and say little here.
+    if (const auto paren = readable.find('('); paren != std::string::npos) readable.erase(paren);
+    if (readable.size() > 60) readable = readable.substr(0, 57) + "...";
+    return readable;
+}
+
+// The recorded stacks of play frames (level changes included), most frequent first.
+void ReportSites() {
+    std::vector<const Site*> found;
+    for (const Site& site : sites)
+        if (site.count > 0) found.push_back(&site);
+    if (found.empty()) return;
+    std::sort(found.begin(), found.end(), [](const Site* a, const Site* b) { return a->count > b->count; });
+    std::printf("  where the allocations of those frames come from (innermost call first):\n");
+    for (std::size_t i = 0; i < std::min<std::size_t>(found.size(), 12); ++i) {
+        const Site& site = *found[i];
+        char** symbols = backtrace_symbols(const_cast<void* const*>(site.frames.data()), site.depth);
+        std::string stack;
+        for (int f = 0; f < std::min(site.depth, 5) && symbols; ++f)
+            stack += (f ? " < " : "") + Demangled(symbols[f]);
+        std::free(symbols);
+        std::printf("  %7lld  %s\n", site.count, stack.c_str());
+    }
+}
+
+long PeakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0) return StartupChild(std::atof(argv[2]));
+    int levels = 3;
+    std::uint64_t seed = 1;
+    bool draw = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc)
+            levels = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--no-draw") == 0)
+            draw = false;
+        else {
+            std::fprintf(stderr, "usage: %s [--levels N] [--seed N] [--no-draw]\n", argv[0]);
+            return 2;
+        }
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // A fresh store, so every run plays the same levels; the start-up runs read it too.
+    char scratch[] = "/tmp/linkpaint-bench-XXXXXX";
+    if (mkdtemp(scratch) == nullptr) return 1;
+    setenv("XDG_DATA_HOME", scratch, 1);
+
+    std::vector<double> startups;
+    int startupFrames = 0;
+    for (int i = 0; i < 7; ++i)
+        if (const auto measured = MeasureStartup(argv[0])) {
+            startups.push_back(measured->seconds);
+            startupFrames = measured->frames;
+        }
+
+    Prepare();
+    Engine::Random::InitState(seed);
+    std::printf("Linkpaint game benchmark: scene Game, %dx%d, frames of 1/120 s, seed %llu\n", ScreenWidth,
+                ScreenHeight, static_cast<unsigned long long>(seed));
+    if (!startups.empty())
+        std::printf("start-up: process start to the first frame where play can be pressed: median %.1f ms "
+                    "(%zu runs, %d frame%s)\n",
+                    Percentile(startups, 0.5) * 1e3, startups.size(), startupFrames, startupFrames == 1 ? "" : "s");
+    {
+        GameRun game;
+        App::Autoplay bot;
+        const Section play = Play(game, bot, levels, true, true);
+        Report("steady play after the first level, no drawing", play);
+        ReportSites();
+        std::printf("  peak resident memory so far       %.1f MiB\n",
+                    static_cast<double>(PeakResidentKilobytes()) / 1024.0);
+        if (draw) {
+            // As on a phone: every frame drawn, here by the software renderer into a surface.
+            std::unique_ptr<Engine::RenderBackend> backend = Engine::RenderBackend::Offscreen(ScreenWidth, ScreenHeight);
+            Engine::RenderStage stage(game.world, *backend, Engine::RenderStage::Frames::Every);
+            sites = {};
+            Report("the same game on, every frame drawn off-screen", Play(game, bot, 1, false, true, DrawnFrames));
+            ReportSites();
+        }
+    }
+    std::printf("peak resident memory: %.1f MiB\n", static_cast<double>(PeakResidentKilobytes()) / 1024.0);
+    Engine::Resources::UnloadAll();
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return 0;
+}
