@@ -31,7 +31,9 @@
 #include "Engine/UI/Keyboard.h"
 #include "Engine/UI/SdlTextInput.h"
 #include "Engine/UI/UIComponents.h"
+#include "MobileAds/AdNetwork.h"
 #include "Scripts/Game/GameComponents.h"
+#include "Scripts/Game/GameManager.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ struct Options {
     std::string screenshot;
     int screenshotFrame = 0;  // 0: the last frame of --frames, else the first
     App::RunModeOptions runs;
+    std::string adsSim;
 };
 
 // "540x960" into a width and a height.
@@ -104,6 +107,9 @@ int Parse(int argc, char** argv, Options& options) {
     cli.add_option("--replay", options.runs.replay,
                    "Play the input of a --record file back (with its frame time, screen size and seed unless given)")
         ->excludes(autoplay);
+    cli.add_option("--ads-sim", options.adsSim,
+                   "Settings of the simulated ad network, a JSON file: latency, fill, failures, callback threads")
+        ->check(CLI::ExistingFile);
     try {
         cli.parse(argc, argv);
         options.frameTimeGiven = cli.count("--frame-time") > 0;
@@ -129,6 +135,14 @@ void RegisterComponents() {
     Engine::UI::RegisterUIComponents();
     Demo::RegisterComponents();
     Game::RegisterComponents();
+}
+
+// The --ads-sim file, or the defaults; seeded by the run's seed unless the file gives its own.
+MobileAds::AdNetworkSettings AdNetworkSettingsOf(const Options& options) {
+    MobileAds::AdNetworkSettings settings;
+    if (!options.adsSim.empty()) settings = MobileAds::AdNetworkSettings::ReadFile(options.adsSim);
+    if (!settings.seed && options.seedGiven) settings.seed = static_cast<int>(options.seed);
+    return settings;
 }
 
 // Without --scene, the game.
@@ -213,6 +227,11 @@ int Run(Options& options) {
     }
     if (options.seedGiven) Engine::Random::InitState(options.seed);
     RegisterComponents();
+    // The ad network behind the SDK; headless, on the run's own clock, so a seeded run repeats.
+    const MobileAds::AdNetwork adNetwork(AdNetworkSettingsOf(options), options.headless
+                                                                           ? MobileAds::AdNetwork::Timing::Frames
+                                                                           : MobileAds::AdNetwork::Timing::Free);
+    Game::GameManager::SetAdsFactory(Game::GameManager::AdmobAds());
     Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
 
     // Headless runs keep a manual clock that only their fixed frames advance.
