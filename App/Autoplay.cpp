@@ -76,6 +76,8 @@ void Autoplay::BeforeFrame(Engine::InputState& live) {
     if (Engine::World::CurrentOrNull() == nullptr) return;
     // A phone: the game reads the finger, not the mouse.
     if (!live.TouchSupported()) live.SetTouchSupported(true);
+    // A test ad over the game comes first: a look at it, then its close button.
+    if (adViewer.Update()) return;
     const double now = Engine::Time::UnscaledTimeSinceStart();
     switch (gesture) {
         case Gesture::Tap: ContinueTap(live, now); break;

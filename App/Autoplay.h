@@ -3,6 +3,8 @@
 // finger on the live input and nothing else.
 //
 // Before every frame it looks at the screen as the last frame left it:
+//   - a test ad over the game comes first: it looks at it for a moment and taps its close button
+//     with a finger of its own (MobileAds::TestAdViewer), touching nothing else meanwhile;
 //   - a button it can press (the rate prompt's "later" first, then a play or retry button) is
 //     pressed once it has been in view, still, for a moment: a short press and release on its
 //     centre, only where the button is the topmost thing under the finger;
@@ -24,6 +26,7 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Input/InputState.h"
 #include "Engine/UI/Button.h"
+#include "MobileAds/TestAdViewer.h"
 #include "Scripts/Game/Board.h"
 #include "Scripts/Game/RateUsPanel.h"
 #include "Scripts/Game/Token.h"
@@ -72,6 +75,8 @@ private:
 
     Gesture gesture = Gesture::None;
     bool fingerDown = false;
+    // Closes test ads that come up over the game, through their close button.
+    MobileAds::TestAdViewer adViewer;
 
     // Where the buttons are: the panels and the rate prompt, looked for again while missing.
     Engine::Handle<Game::UIManager> panels;
