@@ -42,25 +42,6 @@ int TraceFrame() { return Engine::World::CurrentOrNull() ? Engine::Time::FrameCo
 
 }  // namespace
 
-// The controller's view of the ads service, passed through with an "ad" event per call.
-class Trace::TracedAds final : public Game::ILevelAds {
-public:
-    TracedAds(std::unique_ptr<Game::ILevelAds> inner, Trace& trace) : inner(std::move(inner)), trace(trace) {}
-
-    void Init() override {
-        trace.Write("ad", {{"call", "Init"}});
-        inner->Init();
-    }
-    void ShowInterstitial(std::string_view placementId) override {
-        trace.Write("ad", {{"call", "ShowInterstitial"}, {"placement", placementId}});
-        inner->ShowInterstitial(placementId);
-    }
-
-private:
-    std::unique_ptr<Game::ILevelAds> inner;
-    Trace& trace;
-};
-
 Trace::Trace(const std::filesystem::path& file) : path(file) {
     out = std::fopen(file.c_str(), "w");
     if (out == nullptr)
@@ -71,14 +52,7 @@ Trace::Trace(const std::filesystem::path& file) : path(file) {
         if (previousUrlHandler) previousUrlHandler(url);
     });
     Utils::Storage::OnWritten.Subscribe(Engine::Handler<const std::string&, const std::string&>(this, &Trace::OnSaved));
-    // The controller makes its ads service as it wakes, so the maker is wrapped before any scene.
-    previousAdsFactory = Game::GameManager::InstalledAdsFactory();
-    if (previousAdsFactory)
-        Game::GameManager::SetAdsFactory([this]() -> std::unique_ptr<Game::ILevelAds> {
-            std::unique_ptr<Game::ILevelAds> ads = previousAdsFactory();
-            if (!ads) return nullptr;
-            return std::make_unique<TracedAds>(std::move(ads), *this);
-        });
+    Services::AdmobAdsManager::OnAdCall().Subscribe(Engine::Handler<const Services::AdCall&>(this, &Trace::OnAdCall));
 }
 
 Trace::~Trace() {
@@ -91,7 +65,7 @@ Trace::~Trace() {
     }
     if (Game::Board* followed = board.Get())
         followed->OnChainCollected.Unsubscribe(Engine::Handler<const Game::Token&, int>(this, &Trace::OnChain));
-    if (previousAdsFactory) Game::GameManager::SetAdsFactory(previousAdsFactory);
+    Services::AdmobAdsManager::OnAdCall().Unsubscribe(Engine::Handler<const Services::AdCall&>(this, &Trace::OnAdCall));
     Utils::Storage::OnWritten.Unsubscribe(
         Engine::Handler<const std::string&, const std::string&>(this, &Trace::OnSaved));
     Engine::Application::SetUrlHandler(std::move(previousUrlHandler));
@@ -202,6 +176,13 @@ void Trace::OnElementRevealed(const Game::LevelElement& element, bool last) {
 
 void Trace::OnSaved(const std::string& key, const std::string& text) {
     Write("save", {{"key", key}, {"value", text}});
+}
+
+void Trace::OnAdCall(const Services::AdCall& call) {
+    nlohmann::ordered_json members{{"call", call.call}};
+    if (call.placement) members["placement"] = *call.placement;
+    if (call.shown) members["shown"] = *call.shown;
+    Write("ad", std::move(members));
 }
 
 void Trace::ReadRatePrompt() {

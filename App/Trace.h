@@ -7,8 +7,8 @@
 // Events: phase, level_started, chain, element_revealed, level_completed, save, ad, rate_prompt,
 // open_url, and log for every warning, error and exception line. The trace listens instead of
 // being called: the controller's phase and level start, the board's collected chains, each
-// picture's revealed elements, every stored write, the controller's calls of the ads service
-// (wrapped at its maker), the URL opener and the log. The rate prompt has no event of its own; its
+// picture's revealed elements, every stored write, the ads service's shows and banner switches
+// (an "ad" event each: call, and placement or shown), the URL opener and the log. The rate prompt has no event of its own; its
 // panel is read at the end of every frame.
 //
 // Time is game time, so one seeded headless command line gives the same file byte for byte.
@@ -28,6 +28,7 @@
 #include "Engine/Core/Log.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/RateUsPanel.h"
+#include "Scripts/Services/AdmobAdsManager.h"
 
 namespace App {
 
@@ -61,8 +62,6 @@ public:
     void Close();
 
 private:
-    class TracedAds;
-
     void WriteLine(std::string_view event, nlohmann::ordered_json members);
     void ReadLog();
     void OnPhase(Game::GamePhase phase);
@@ -70,6 +69,7 @@ private:
     void OnChain(const Game::Token& kind, int length);
     void OnElementRevealed(const Game::LevelElement& element, bool last);
     void OnSaved(const std::string& key, const std::string& text);
+    void OnAdCall(const Services::AdCall& call);
     void ReadRatePrompt();
 
     std::FILE* out = nullptr;
@@ -78,7 +78,6 @@ private:
     bool failed = false;
     Engine::LogCapture log;
     Engine::Application::UrlHandler previousUrlHandler;
-    Game::GameManager::AdsFactory previousAdsFactory;
     Engine::Handle<Game::GameManager> manager;
     Engine::Handle<Game::Board> board;
     Engine::Handle<Game::RateUsPanel> ratePrompt;

@@ -241,7 +241,6 @@ int Run(Options& options) {
     Engine::Input::Install(world);
     // The scene may ask for the screen's size as it wakes; the window corrects it for high density.
     Engine::Screen::SetSize(options.width, options.height);
-    // The trace wraps the ads service's maker as it starts: install what plugs into the game before.
     App::RecordingHeader header{options.frameTime, options.width, options.height, std::nullopt};
     if (options.seedGiven) header.seed = options.seed;
     modes.Start(header);

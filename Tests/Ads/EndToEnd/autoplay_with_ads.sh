@@ -1,6 +1,7 @@
 #!/bin/sh
 # A headless autoplay run of five levels from an empty data dir: exactly one interstitial is asked
 # for, before level 5 begins; its test ad comes up and the bot closes it; the five levels complete.
+# The banner switched on at start-up is in the trace too.
 # Usage: autoplay_with_ads.sh LINKPAINT
 set -u
 linkpaint=$1
@@ -13,6 +14,7 @@ code=$?
 fail() { echo "autoplay_with_ads: $*"; cat "$work/stderr.txt"; exit 1; }
 [ "$code" -eq 0 ] || fail "exit code $code"
 
+grep -q '"event":"ad","call":"SetBannerShown","shown":true' "$work/trace.jsonl" || fail "the banner switch is not in the trace"
 asks=$(grep -c '"event":"ad","call":"ShowInterstitial","placement":"LevelCompleted"' "$work/trace.jsonl")
 [ "$asks" -eq 1 ] || fail "$asks interstitials asked for, not 1"
 # The ask comes between the start of level 4 and the start of level 5, and level 5 follows it.
