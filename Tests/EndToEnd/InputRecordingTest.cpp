@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "App/InputRecording.h"
 #include "Engine/Core/Log.h"
 #include "Tests/EndToEnd/Running.h"
@@ -17,19 +19,17 @@ using Change = std::function<void(InputState&)>;
 
 // Everything of the input that the game can read, as text, so a difference shows in the message.
 std::string Describe(const InputState& input) {
-    std::string text = "touch " + std::to_string(input.TouchSupported()) + ", gestures " +
-                       std::to_string(input.TouchGestureStarts()) + "/" + std::to_string(input.TouchGestureEnds()) +
-                       ", last " + std::to_string(input.LastTouchPosition().x) + "," +
-                       std::to_string(input.LastTouchPosition().y) + ", fingers";
+    std::string text = fmt::format("touch {0}, gestures {1}/{2}, last {3},{4}, fingers", input.TouchSupported(),
+                                   input.TouchGestureStarts(), input.TouchGestureEnds(), input.LastTouchPosition().x,
+                                   input.LastTouchPosition().y);
     for (int i = 0; i < input.FingerCount(); ++i) {
         const Engine::Finger& f = input.FingerAt(i);
-        text += " [" + std::to_string(f.id) + " #" + std::to_string(f.serial) + " " + std::to_string(f.position.x) +
-                "," + std::to_string(f.position.y) + "]";
+        text += fmt::format(" [{0} #{1} {2},{3}]", f.id, f.serial, f.position.x, f.position.y);
     }
-    text += ", mouse " + std::to_string(input.MousePosition().x) + "," + std::to_string(input.MousePosition().y);
+    text += fmt::format(", mouse {0},{1}", input.MousePosition().x, input.MousePosition().y);
     for (const MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
         const Engine::ButtonState& s = input.Mouse(b);
-        text += " " + std::to_string(s.held) + "/" + std::to_string(s.presses) + "/" + std::to_string(s.releases);
+        text += fmt::format(" {0}/{1}/{2}", s.held, s.presses, s.releases);
     }
     return text;
 }

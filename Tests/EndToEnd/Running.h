@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace EndToEnd {
@@ -26,7 +27,7 @@ class Scratch {
 public:
     Scratch() {
         std::random_device seed;
-        path = fs::temp_directory_path() / ("linkpaint-e2e-" + std::to_string(seed()) + std::to_string(seed()));
+        path = fs::temp_directory_path() / fmt::format("linkpaint-e2e-{0}{1}", seed(), seed());
         fs::create_directories(path);
     }
     ~Scratch() {
@@ -62,9 +63,13 @@ struct Result {
 // The program with these arguments; standard output is dropped, standard error kept.
 inline Result RunProgram(const std::vector<std::string>& arguments, const Scratch& scratch) {
     std::string command = Quoted(LINKPAINT_BINARY);
-    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    for (const std::string& argument : arguments) {
+        command += ' ';
+        command += Quoted(argument);
+    }
     const fs::path errors = scratch / "stderr.txt";
-    command += " >/dev/null 2>" + Quoted(errors.string());
+    command += " >/dev/null 2>";
+    command += Quoted(errors.string());
     const int status = std::system(command.c_str());
     Result result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -107,8 +112,7 @@ inline std::string StoredProgress(const fs::path& dataDir) {
 
 inline void StoreProgress(const fs::path& dataDir, int levelsCompleted, bool rated) {
     fs::create_directories(dataDir);
-    const std::string save = "{\"levelsCompleted\":" + std::to_string(levelsCompleted) +
-                             ",\"rated\":" + (rated ? "true" : "false") + "}";
+    const std::string save = fmt::format(R"({{"levelsCompleted":{0},"rated":{1}}})", levelsCompleted, rated);
     std::ofstream(dataDir / "preferences.json") << Json{{"GameSave", save}}.dump();
 }
 

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "Tests/EndToEnd/Running.h"
 
 namespace EndToEnd {
@@ -67,9 +69,8 @@ TEST(Progress, ThreeLevelsAreCompletedInOrderAndStoredAndTheNextRunGoesOnFromThe
     for (std::size_t i = 0; i + 1 < trace.size(); ++i)
         if (trace[i + 1].at("event") == "level_completed") {
             EXPECT_EQ(trace[i].at("event"), "save");
-            EXPECT_EQ(trace[i].value("value", ""), "{\"levelsCompleted\":" +
-                                                        std::to_string(trace[i + 1].at("levelsCompleted").get<int>()) +
-                                                        ",\"rated\":false}");
+            EXPECT_EQ(trace[i].value("value", ""), fmt::format(R"({{"levelsCompleted":{0},"rated":false}})",
+                                                               trace[i + 1].at("levelsCompleted").get<int>()));
         }
     EXPECT_EQ(StoredProgress(scratch / "data"), R"({"levelsCompleted":3,"rated":false})");
 
@@ -93,7 +94,7 @@ TEST(Progress, AStoredCountOfThirtyOrMoreDrawsLevelsFromListPositionTenOn) {
     std::set<int> positions;
     for (const int stored : {std::max(30, levels), levels + 7, 1000})
         for (const int seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
-            SCOPED_TRACE("stored " + std::to_string(stored) + ", seed " + std::to_string(seed));
+            SCOPED_TRACE(fmt::format("stored {0}, seed {1}", stored, seed));
             Scratch scratch;
             StoreProgress(scratch / "data", stored, false);
             // The bot presses play well within two seconds.
@@ -129,11 +130,11 @@ TEST(RatePrompt, ShowsAtTheTenthCompletedLevelAndLaterLeavesTheGameUnrated) {
     for (const Json& event : trace) {
         const std::string name = event.at("event");
         if (name == "level_completed")
-            story.push_back("completed " + std::to_string(event.at("levelsCompleted").get<int>()));
+            story.push_back(fmt::format("completed {0}", event.at("levelsCompleted").get<int>()));
         else if (name == "rate_prompt")
             story.push_back(event.at("shown").get<bool>() ? "prompt shown" : "prompt hidden");
         else if (name == "level_started")
-            story.push_back("started " + std::to_string(event.at("number").get<int>()));
+            story.push_back(fmt::format("started {0}", event.at("number").get<int>()));
     }
     EXPECT_EQ(story, (std::vector<std::string>{"started 10", "completed 10", "prompt shown", "prompt hidden",
                                                "started 11", "completed 11"}));
