@@ -61,8 +61,6 @@ public:
     static Engine::AssetPtr<GameSettings> CurrentSettings();
     // Installs the ads service maker that controllers call at their set-up; empty for none.
     static void SetAdsFactory(AdsFactory factory);
-    // The installed maker, so an observer (the trace) can wrap it; empty for none.
-    static const AdsFactory& InstalledAdsFactory() { return adsFactory; }
     // The maker of the game's ads service (AdmobAdsManager): Init at set-up, and the interstitial
     // between levels with a completion that does nothing. The program installs it.
     static AdsFactory AdmobAds();
