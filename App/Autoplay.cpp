@@ -132,7 +132,7 @@ void Autoplay::Decide(Engine::InputState& live, double now) {
     }
     reportedStuck = false;
     resting = false;
-    for (int i = 0; i < planLength; ++i) planPoints[static_cast<std::size_t>(i)] = ScreenOf(*board, plan[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(planLength); ++i) planPoints[i] = ScreenOf(*board, plan[i]);
     const double frame = std::max<double>(Engine::Time::UnscaledDeltaTime(), 1e-4);
     stepsPerCell = std::max(MinStepsPerCell, static_cast<int>(std::ceil(MinSecondsPerCell / frame)));
     dragBoard = board;

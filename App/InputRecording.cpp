@@ -97,7 +97,8 @@ bool DiffInput(Engine::InputState& from, const Engine::InputState& to, std::vect
     std::array<std::int64_t, Engine::InputState::MaxFingers> lifted{};
     int liftedCount = 0;
     for (int i = 0; i < from.FingerCount(); ++i)
-        if (to.FindSerial(from.FingerAt(i).serial) == nullptr) lifted[static_cast<std::size_t>(liftedCount++)] = from.FingerAt(i).id;
+        if (to.FindSerial(from.FingerAt(i).serial) == nullptr)
+            lifted[static_cast<std::size_t>(liftedCount++)] = from.FingerAt(i).id;
     for (int i = 0; i < liftedCount; ++i) emit(Kind::Up, lifted[static_cast<std::size_t>(i)]);
 
     for (int i = 0; i < to.FingerCount(); ++i) {
@@ -156,7 +157,8 @@ bool DiffInput(Engine::InputState& from, const Engine::InputState& to, std::vect
 InputRecorder::InputRecorder(const std::filesystem::path& file, const RecordingHeader& header) : path(file) {
     out = std::fopen(file.c_str(), "w");
     if (out == nullptr)
-        throw RecordingError(fmt::format("cannot write the recording \"{0}\": {1}", file.string(), std::strerror(errno)));
+        throw RecordingError(
+            fmt::format("cannot write the recording \"{0}\": {1}", file.string(), std::strerror(errno)));
     nlohmann::ordered_json first;
     first["input"] = Magic;
     first["version"] = Version;
@@ -289,7 +291,8 @@ InputReplay::InputReplay(const std::filesystem::path& file) {
     if (!sawHeader) fail("empty");
     if (!sawEnd) {
         // A run that ended without closing its recording: what it has still replays.
-        Engine::Log::Warning(fmt::format("Recording \"{0}\" has no length; it replays to its last entry", file.string()));
+        Engine::Log::Warning(
+            fmt::format("Recording \"{0}\" has no length; it replays to its last entry", file.string()));
         frames = lastFrame;
     }
 }

@@ -8,8 +8,8 @@
 // open_url, and log for every warning, error and exception line. The trace listens instead of
 // being called: the controller's phase and level start, the board's collected chains, each
 // picture's revealed elements, every stored write, the ads service's shows and banner switches
-// (an "ad" event each: call, and placement or shown), the URL opener and the log. The rate prompt has no event of its own; its
-// panel is read at the end of every frame.
+// (an "ad" event each: call, and placement or shown), the URL opener and the log. The rate prompt
+// has no event of its own; its panel is read at the end of every frame.
 //
 // Time is game time, so one seeded headless command line gives the same file byte for byte.
 // While a trace is open it takes the log: lines still reach standard error, once the trace has

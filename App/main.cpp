@@ -101,7 +101,8 @@ int Parse(int argc, char** argv, Options& options) {
     cli.add_option("--trace", options.runs.trace, "Write the run's events to this file, one JSON object a line");
     CLI::Option* autoplay =
         cli.add_flag("--autoplay", options.runs.autoplay, "A bot plays, as a person would, through synthetic touches");
-    cli.add_option("--levels", options.runs.levels, "End the run, with exit code 0, once it has completed this many levels")
+    cli.add_option("--levels", options.runs.levels,
+                   "End the run, with exit code 0, once it has completed this many levels")
         ->check(CLI::PositiveNumber);
     cli.add_option("--record", options.runs.record, "Record the run's input to this file");
     cli.add_option("--replay", options.runs.replay,

@@ -232,7 +232,8 @@ struct Section {
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
+    const auto at =
+        std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
     return values[at];
 }
 
@@ -389,7 +390,8 @@ int main(int argc, char** argv) {
                     static_cast<double>(PeakResidentKilobytes()) / 1024.0);
         if (draw) {
             // As on a phone: every frame drawn, here by the software renderer into a surface.
-            std::unique_ptr<Engine::RenderBackend> backend = Engine::RenderBackend::Offscreen(ScreenWidth, ScreenHeight);
+            const std::unique_ptr<Engine::RenderBackend> backend =
+                Engine::RenderBackend::Offscreen(ScreenWidth, ScreenHeight);
             Engine::RenderStage stage(game.world, *backend, Engine::RenderStage::Frames::Every);
             sites = {};
             Report("the same game on, every frame drawn off-screen", Play(game, bot, 1, false, true, DrawnFrames));
