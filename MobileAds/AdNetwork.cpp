@@ -586,15 +586,28 @@ bool NetworkCore::TapBanner(AdPosition position) {
 }
 
 AdScreen NetworkCore::Screen() const {
-    std::lock_guard guard(lock);
     AdScreen screen;
-    if (presented) screen.fullScreen = presentedView;
+    Screen(screen);
+    return screen;
+}
+
+void NetworkCore::Screen(AdScreen& into) const {
+    std::lock_guard guard(lock);
+    if (presented)
+        into.fullScreen = presentedView;
+    else
+        into.fullScreen.reset();
+    std::size_t shown = 0;
     for (const auto& weak : banners) {
         const auto banner = weak.lock();
-        if (banner && banner->state == AdBase::State::Loaded && !banner->hidden && !banner->destroyed)
-            screen.banners.push_back({banner->position, banner->adUnitId});
+        if (!banner || banner->state != AdBase::State::Loaded || banner->hidden || banner->destroyed) continue;
+        if (shown == into.banners.size()) into.banners.emplace_back();
+        // Assigned in place: the strip's text keeps its storage from frame to frame.
+        into.banners[shown].position = banner->position;
+        into.banners[shown].adUnitId = banner->adUnitId;
+        ++shown;
     }
-    return screen;
+    into.banners.resize(shown);
 }
 
 AdNetworkCounts NetworkCore::Counts() const {
@@ -666,6 +679,7 @@ bool AdNetwork::GrantReward() { return core->GrantReward(); }
 bool AdNetwork::Close() { return core->Close(); }
 bool AdNetwork::TapBanner(AdPosition position) { return core->TapBanner(position); }
 AdScreen AdNetwork::Screen() const { return core->Screen(); }
+void AdNetwork::Screen(AdScreen& into) const { core->Screen(into); }
 AdNetworkCounts AdNetwork::Counts() const { return core->Counts(); }
 
 }  // namespace MobileAds

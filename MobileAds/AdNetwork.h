@@ -121,6 +121,9 @@ public:
     bool TapBanner(AdPosition position);
 
     AdScreen Screen() const;
+    // The same into a screen the caller keeps, so a look every frame allocates nothing once its
+    // texts and list have grown.
+    void Screen(AdScreen& into) const;
     AdNetworkCounts Counts() const;
 
     // For the SDK's own classes.

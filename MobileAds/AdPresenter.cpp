@@ -121,7 +121,7 @@ void AdPresenter::Update() {
         network->RunMainThreadCallbacks();
     else
         network->Advance(Engine::Time::RealtimeSinceStartup());
-    screen = network->Screen();
+    network->Screen(screen);
 
     const int width = Engine::Screen::Width();
     const int height = Engine::Screen::Height();
@@ -139,7 +139,7 @@ void AdPresenter::Update() {
         if (Engine::Input::PointerPressed() &&
             AdLayout::CloseButton(width, height).Contains(Engine::Input::PointerPosition()) && network->Close())
             Engine::Log::Info(fmt::format("MobileAds: test ad closed after {0:.2f} s", secondsOnScreen));
-        screen = network->Screen();
+        network->Screen(screen);
         return;
     }
     onScreenId = 0;

@@ -125,6 +125,7 @@ public:
     bool Close();
     bool TapBanner(AdPosition position);
     AdScreen Screen() const;
+    void Screen(AdScreen& into) const;
     AdNetworkCounts Counts() const;
 
 private:

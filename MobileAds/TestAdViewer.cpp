@@ -21,7 +21,7 @@ bool TestAdViewer::Update() {
         ++closed;
         return true;
     }
-    const AdScreen screen = AdNetwork::Current().Screen();
+    AdNetwork::Current().Screen(screen);
     if (!screen.fullScreen) {
         watching = 0;
         return false;

@@ -2,6 +2,8 @@
 // Someone in front of the screen when a test ad comes up: looks at it for a moment (for a
 // rewarded ad, until its reward has come), then taps its close button through synthetic input,
 // as a person would. Bots and tests ask it every frame before they touch the game.
+#include "MobileAds/AdNetwork.h"
+
 namespace MobileAds {
 
 class TestAdViewer {
@@ -23,6 +25,7 @@ private:
     float looked = 0;
     bool fingerDown = false;
     int closed = 0;
+    AdScreen screen;  // kept from frame to frame, so looking allocates nothing
 };
 
 }  // namespace MobileAds
