@@ -46,6 +46,7 @@
 #include "Engine/Render/RenderStage.h"
 #include "Engine/Render/Screen.h"
 #include "Engine/UI/UIComponents.h"
+#include "MobileAds/AdNetwork.h"
 #include "Scripts/Game/GameComponents.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/UIManager.h"
@@ -124,14 +125,21 @@ double Now(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void Prepare() {
+// What the program prepares before its world: the components, the ad network on the run's own
+// clock with the game's ads service, and the earliest load hooks.
+std::unique_ptr<MobileAds::AdNetwork> Prepare(int seed) {
     Engine::RegisterRenderComponents();
     Engine::RegisterAnimComponents();
     Engine::RegisterPhysicsComponents();
     Engine::RegisterAudioComponents();
     Engine::UI::RegisterUIComponents();
     Game::RegisterComponents();
+    MobileAds::AdNetworkSettings settings;
+    settings.seed = seed;
+    auto network = std::make_unique<MobileAds::AdNetwork>(settings, MobileAds::AdNetwork::Timing::Frames);
+    Game::GameManager::SetAdsFactory(Game::GameManager::AdmobAds());
     Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
+    return network;
 }
 
 // A headless world with the game scene, as `linkpaint --headless --scene Game` makes it.
@@ -168,7 +176,7 @@ bool PlayPressable() {
 // The child process of the start-up measure: from its start (the parent's clock just before
 // spawning it) to the end of the first frame in which play can be pressed.
 int StartupChild(double spawnedAt) {
-    Prepare();
+    const auto network = Prepare(1);
     GameRun game;
     int frames = 0;
     do {
@@ -372,8 +380,8 @@ int main(int argc, char** argv) {
             startupFrames = measured->frames;
         }
 
-    Prepare();
     Engine::Random::InitState(seed);
+    const auto network = Prepare(static_cast<int>(seed));
     std::printf("Linkpaint game benchmark: scene Game, %dx%d, frames of 1/120 s, seed %llu\n", ScreenWidth,
                 ScreenHeight, static_cast<unsigned long long>(seed));
     if (!startups.empty())
