@@ -256,11 +256,13 @@ void Board::ProcessGravity() {
             speed = currentFallSpeed;
             hasFallingPieces = true;
         }
-        const float y = position.y - BoardRules::FallStep(dt, speed, cellSize.y);
+        // The cell comes from the height the token stops at: from the unclamped one, a token that
+        // lands on a falling neighbour could round into that neighbour's row and then fall through it.
+        const float y = std::max(position.y - BoardRules::FallStep(dt, speed, cellSize.y), rest);
         const Vector2Int cell{BoardRules::CellIndex(position.x, cellSize.x, columns),
                               BoardRules::CellIndex(y, cellSize.y, rows)};
         if (cell != token->Position()) Place(*token, cell);
-        token->SetComputedPosition({position.x, std::max(y, rest), position.z});
+        token->SetComputedPosition({position.x, y, position.z});
     }
 }
 
