@@ -110,7 +110,18 @@ protected:
     }
 
     void Frames(int count, double seconds = Frame) {
-        for (int i = 0; i < count; ++i) world.Step(seconds);
+        for (int i = 0; i < count; ++i) {
+            world.Step(seconds);
+            if (watchCells && TwoTokensShareACell()) ++sharedCellFrames;
+        }
+    }
+    // Whether two tokens on the board record the same cell, which the board must never let happen.
+    bool TwoTokensShareACell() const {
+        const auto& tokens = manager->board->Tokens();
+        for (std::size_t a = 0; a < tokens.size(); ++a)
+            for (std::size_t b = a + 1; b < tokens.size(); ++b)
+                if (tokens[a] && tokens[b] && tokens[a]->Position() == tokens[b]->Position()) return true;
+        return false;
     }
     void Seconds(double seconds) { Frames(static_cast<int>(seconds / Frame + 0.5)); }
 
@@ -171,10 +182,14 @@ protected:
         const Game::Board& board = TheBoard();
         return !board.HasFallingPieces() && !board.IsApplyingSelection();
     }
-    // Steps until the board has come to rest (at most ten seconds).
+    // Steps until the board has been at rest for a few fixed steps (at most ten seconds): right
+    // after a collection ends, the fall has not started yet.
     void WaitForRest() {
-        for (int i = 0; i < 1200 && !BoardAtRest(); ++i) Frames(1);
-        Frames(3);
+        int resting = 0;
+        for (int i = 0; i < 1200 && resting < 8; ++i) {
+            Frames(1);
+            resting = BoardAtRest() ? resting + 1 : 0;
+        }
     }
 
     // The longest chain of like, touching tokens that starts at a cell, by a short depth-first walk.
@@ -265,6 +280,8 @@ protected:
     Game::GameManager* manager = nullptr;
     Game::UIManager* ui = nullptr;
     Game::RateUsPanel* rate = nullptr;
+    bool watchCells = false;   // count the frames at which two tokens share a cell
+    int sharedCellFrames = 0;
     int lastChain = 0;  // the length of the chain PlayChain released last
     int collected = 0;  // tokens of the chains PlayUntilComplete released
 };
