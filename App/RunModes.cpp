@@ -1,5 +1,6 @@
 #include "App/RunModes.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "Scripts/Game/GameManager.h"
@@ -19,6 +20,9 @@ void RunModes::Start(const RecordingHeader& header) {
 }
 
 void RunModes::SceneLoaded() {
+    // A goal that no frame could reach would run for ever.
+    if (options.levels > 0 && Game::GameManager::Instance() == nullptr)
+        throw std::runtime_error("--levels: the scene has no game controller, so no level is ever completed");
     if (trace) trace->FollowGame();
 }
 

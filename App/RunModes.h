@@ -44,6 +44,7 @@ public:
 
     // Opens the trace and the recording. Throws TraceError or RecordingError.
     void Start(const RecordingHeader& header);
+    // Throws std::runtime_error for --levels on a scene without a game controller.
     void SceneLoaded();
     // Just before frame `frame` (from 1): the replay or the bot writes the live input, then the
     // recording takes it. In a window, measuredSeconds is the length of the frame before.

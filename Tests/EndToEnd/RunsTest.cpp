@@ -19,7 +19,9 @@ constexpr int FramesPerLevel = 120 * 120;
 
 std::vector<std::string> GameRun(const Scratch& scratch, std::vector<std::string> more,
                                  const std::string& data = "data") {
-    std::vector<std::string> arguments{"--headless", "--scene", "Game", "--data-dir", (scratch / data).string()};
+    std::vector<std::string> arguments{"--headless", "--data-dir", (scratch / data).string()};
+    if (std::find(more.begin(), more.end(), "--scene") == more.end())
+        arguments.insert(arguments.end(), {"--scene", "Game"});
     arguments.insert(arguments.end(), more.begin(), more.end());
     return arguments;
 }
@@ -189,6 +191,7 @@ TEST(CommandLine, ErrorsExitWithOneAndBadUsageWithTwoSayingWhy) {
         {{"--record", missing}, 1, "no-such-folder"},
         {{"--replay", missing}, 1, "no-such-folder"},
         {{"--replay", (scratch / "not-a-recording.jsonl").string()}, 1, "line 1"},
+        {{"--scene", "Demo", "--levels", "1"}, 1, "no game controller"},
         // The goal not reached in the frames given.
         {{"--autoplay", "--levels", "1", "--frames", "60"}, 1, "0 of the 1 levels"},
         {{"--autoplay", "--frames", "60", "--trace", (scratch / "trace.jsonl").string()}, 0, ""},
