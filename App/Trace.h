@@ -13,7 +13,8 @@
 //
 // Time is game time, so one seeded headless command line gives the same file byte for byte.
 // While a trace is open it takes the log: lines still reach standard error, once the trace has
-// read them (before every event and at the end of every frame). Main thread only.
+// read them (before every event and at the end of every frame). The log's capture is read and then
+// cleared, two steps, so a line another thread writes between them is lost. Main thread only.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
