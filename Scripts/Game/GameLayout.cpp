@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 
@@ -33,7 +35,8 @@ GameLayout::GameLayout(const GameLayout& other)
       defaultRows(other.defaultRows),
       tray(other.tray),
       tile(other.tile),
-      mask(other.mask) {}
+      mask(other.mask),
+      levelLabel(other.levelLabel) {}
 
 GameLayout::Fit GameLayout::Compute(int columns, int rows, Engine::Vector2 centre, Engine::Vector2 areaSize,
                                     float maxCellSize, float trayPadding) {
@@ -59,6 +62,7 @@ void GameLayout::Awake() {
     if (cam) authoredOrthographicSize = cam->orthographicSize;
     FitCamera();
     FitBoard(nullptr);
+    if (levelLabel) levelLabel->text.clear();
 }
 
 // At start every object of the scene is awake, so the controller is found wherever it stands.
@@ -84,7 +88,10 @@ void GameLayout::FitCamera() {
     cam->orthographicSize = OrthographicSizeFor(authoredOrthographicSize, minVisibleWidth, cam->Aspect());
 }
 
-void GameLayout::OnLevelStarted(const Level& level) { FitBoard(level.board.get()); }
+void GameLayout::OnLevelStarted(const Level& level) {
+    FitBoard(level.board.get());
+    if (levelLabel) levelLabel->text = fmt::format("Level {0}", level.number);
+}
 
 Engine::SpriteRenderer* GameLayout::TileAt(std::size_t index) {
     if (!tile) return nullptr;

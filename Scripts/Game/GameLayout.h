@@ -1,7 +1,8 @@
 #pragma once
 // Fits the game to the screen: the camera shows at least the width the layout was authored for,
 // and every level's board is centred and sized in the board's area, with its tray and cell tiles
-// behind it and the sprite mask over the rows above it, where new tokens wait.
+// behind it and the sprite mask over the rows above it, where new tokens wait. It also names the
+// level being played ("Level 7") on a label, when one is authored.
 //
 // The area is centred on this component's object. Cells are square, as large as the area allows
 // up to maxCellSize, so a small board has big tokens and an 8x8 board still fits. A cell that the
@@ -18,6 +19,7 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/SpriteMask.h"
 #include "Engine/Render/SpriteRenderer.h"
+#include "Engine/UI/Label.h"
 #include "Scripts/Game/Board.h"
 #include "Scripts/Game/BoardConfiguration.h"
 #include "Scripts/Game/GameManager.h"
@@ -42,6 +44,7 @@ public:
     Engine::Handle<Engine::SpriteRenderer> tray;
     Engine::Handle<Engine::SpriteRenderer> tile;  // inactive template, copied for every cell
     Engine::Handle<Engine::SpriteMask> mask;
+    Engine::Handle<Engine::UI::Label> levelLabel;  // empty until the first level starts
 
     // Where a board of columns x rows goes in an area centred on `centre`.
     struct Fit {
@@ -73,7 +76,8 @@ public:
             Field("tileSize", &GameLayout::tileSize), Field("maskHeight", &GameLayout::maskHeight),
             Field("maskLift", &GameLayout::maskLift), Field("defaultColumns", &GameLayout::defaultColumns),
             Field("defaultRows", &GameLayout::defaultRows), Field("tray", &GameLayout::tray),
-            Field("tile", &GameLayout::tile), Field("mask", &GameLayout::mask));
+            Field("tile", &GameLayout::tile), Field("mask", &GameLayout::mask),
+            Field("levelLabel", &GameLayout::levelLabel));
     }
 
 protected:

@@ -32,6 +32,7 @@
 #include "Engine/Render/Screen.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/Label.h"
 #include "Engine/UI/Layout.h"
 #include "Engine/UI/Panel.h"
 #include "Engine/UI/UIComponents.h"

@@ -222,9 +222,13 @@ TEST_F(ScenePanels, PressingPlayFadesTheStartPanelOutOverAFullBoard) {
     EXPECT_FALSE(Active("Interface/Level Failed Panel"));
     EXPECT_FALSE(Active("Interface/Rate Prompt/Panel"));
     EXPECT_EQ(manager->CurrentLevelView(), nullptr);
+    const auto* levelName = Find("Interface/Level Label").GetComponent<Engine::UI::Label>();
+    ASSERT_NE(levelName, nullptr);
+    EXPECT_EQ(levelName->text, "");
 
     Tap("Interface/Start Panel/Card/Play Button");
     EXPECT_EQ(manager->Phase().Value(), Game::GamePhase::Playing);
+    EXPECT_EQ(levelName->text, "Level 1");
     ASSERT_NE(manager->CurrentLevelView(), nullptr);
     EXPECT_EQ(manager->CurrentLevel()->number, 1);
     Seconds(1);

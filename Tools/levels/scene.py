@@ -2,7 +2,7 @@
 
 World layout, portrait, camera half height 8 (16 units tall, 9 across at 9:16; narrower screens
 show more above and below, never less across):
-    y  7.35 .. 1.35   the picture on its card (top ~40%), centred on the level point
+    y  7.25 .. 1.25   the picture on its card (top ~40%), centred on the level point; its name above
     y  1.0 .. -6.6    the board's area, 8.6 x 7.6; the board is fitted into it for every level
     y -6.6 .. -8      free for a banner: nothing to touch there
 The interface is a 1080x1920 canvas over the game; panels are centred over a dimmed game.
@@ -10,7 +10,7 @@ The interface is a 1080x1920 canvas over the game; panels are centred over a dim
 from .objects import comp, curve, key, obj, rgba, vec2
 
 CAMERA_SIZE = 8
-LEVEL_POINT = (0, 4.35)
+LEVEL_POINT = (0, 4.25)
 BOARD_AREA_CENTRE = (0, -2.8)
 BOARD_AREA_SIZE = (8.6, 7.6)
 BACKGROUND_TILE = 4  # world units of one background tile (512 px at 128 per unit)
@@ -123,11 +123,11 @@ def interface(kinds):
         button("Next Button", "Next", -210),
     ], card_size=(820, 760), card_y=-250, active=False)
     failed = panel("Level Failed Panel", [
-        label("Title", "Out of moves", 100, PLUM, y=300, height=150),
-        label("Line", "Give it another go", 52, SOFT_PLUM, y=170),
-        *token_row(kinds[:3], 0),
-        button("Retry Button", "Retry", -290),
-    ], active=False)
+        label("Title", "Out of moves", 100, PLUM, y=235, height=150),
+        label("Line", "Give it another go", 52, SOFT_PLUM, y=110),
+        *token_row(kinds[:3], -10),
+        button("Retry Button", "Retry", -220),
+    ], card_size=(820, 760), active=False)
     stars = [obj(f"Star {i}", [rect((128, 128)), comp("Image", sprite="Sprites/UI/Star Filled"),
                                comp("Button", pressedColor=rgba(1, 0.85, 0.55))],
                  position=(-290 + 145 * (i - 1), 0)) for i in range(1, 6)]
@@ -141,13 +141,17 @@ def interface(kinds):
             obj("Stars", [rect((800, 170))], children=stars, position=(0, -10)),
             button("Later Button", "Later", -215, secondary=True),
         ], card_size=(820, 720), card_y=60, dim=LIGHT_DIM)])
+    # The level's name in the margin above the picture; first, so the panels dim it.
+    level_label = obj("Level Label", [
+        comp("RectTransform", anchorMin=vec2(0.5, 1), anchorMax=vec2(0.5, 1), size=vec2(600, 70)),
+        comp("Label", text="", fontSize=44, color=PLUM)], position=(0, -40))
     return obj("Interface", [
         comp("Canvas", referenceResolution=vec2(1080, 1920), sortingOrder=10),
         comp("UIManager", showAnimation=PANEL_ANIMATION,
              levelCompletePanel="Interface/Level Complete Panel", levelFailedPanel="Interface/Level Failed Panel",
              startPanel="Interface/Start Panel", retryButton="Interface/Level Failed Panel/Card/Retry Button",
              playButtons=["Interface/Start Panel/Card/Play Button", "Interface/Level Complete Panel/Card/Next Button"]),
-    ], children=[start, complete, failed, rate])
+    ], children=[level_label, start, complete, failed, rate])
 
 
 def board():
@@ -168,7 +172,8 @@ def board_frame():
     return obj("Board Frame", [comp(
         "GameLayout", cam="Main Camera", minVisibleWidth=9.0, board="Board", areaSize=vec2(*BOARD_AREA_SIZE),
         maxCellSize=1.15, trayPadding=0.24, tileSize=0.92, maskHeight=18, maskLift=0.05, defaultColumns=7,
-        defaultRows=7, tray="Board Frame/Tray", tile="Board Frame/Tiles/Tile", mask="Board Frame/Mask")],
+        defaultRows=7, tray="Board Frame/Tray", tile="Board Frame/Tiles/Tile", mask="Board Frame/Mask",
+        levelLabel="Interface/Level Label")],
         position=(x, y), children=[
             obj("Tray", [comp("SpriteRenderer", sprite="Sprites/UI/Board", sortingOrder=-20)]),
             obj("Tiles", children=[
