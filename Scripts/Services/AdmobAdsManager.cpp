@@ -458,7 +458,8 @@ Vantler::Core::IPromise<RewardedShowResult> AdmobAdsManager::Core::ShowRewarded(
         ad = TakeFirst(readyRewardedAds);
     }
     try {
-        if (ad->IsLoaded()) {
+        // (No ad only if another thread took the last one meanwhile: the same as one not loaded.)
+        if (ad && ad->IsLoaded()) {
             ad->Show();
             std::size_t remaining = 0;
             {
@@ -556,7 +557,7 @@ Vantler::Core::IPromise<> AdmobAdsManager::Core::ShowInterstitial() {
             std::lock_guard guard(lock);
             ad = TakeFirst(loadedInterstitialAds);
         }
-        if (ad->IsLoaded()) {
+        if (ad && ad->IsLoaded()) {
             ad->Show();
             Promise<> promise = Promise<>::Create();
             {
@@ -638,6 +639,7 @@ void AdmobAdsManager::Core::ShowRewardedInterstitial() {
             std::lock_guard guard(lock);
             ad = TakeFirst(loadedRewardedInterstitialAds);
         }
+        if (!ad) throw std::runtime_error("no rewarded interstitial left in the cache");
         ad->Show(Bind<const MobileAds::Reward&>(&Core::HandleRewardedInterstitialReward));
         TryAddRewardedInterstitialToCache();
     } catch (const std::exception& error) {
