@@ -15,7 +15,7 @@ using Game::LevelView;
 
 namespace {
 
-struct ElementSpec {
+struct ElementPlan {
     std::string name;
     int order = 0;
     int maxHealth = 100;
@@ -28,20 +28,20 @@ protected:
     LevelPicture() { LoadGame(); }
 
     // A picture made in code; it sets itself up as it is copied into the scene.
-    LevelView& MakePicture(const std::vector<ElementSpec>& specs) {
+    LevelView& MakePicture(const std::vector<ElementPlan>& plans) {
         auto original = Engine::GameObject::CreateTemplate("Picture");
         original->AddComponent<LevelView>().fillSound = Engine::Resources::Load<Engine::AudioClip>("Sounds/Pluck");
         original->AddComponent<Engine::AudioSource>();
-        for (const ElementSpec& spec : specs) {
-            Engine::GameObject& object = original->AddChild(spec.name);
+        for (const ElementPlan& plan : plans) {
+            Engine::GameObject& object = original->AddChild(plan.name);
             auto& element = object.AddComponent<LevelElement>();
-            element.order = spec.order;
-            element.maxHealth = spec.maxHealth;
-            element.animate = spec.animate;
+            element.order = plan.order;
+            element.maxHealth = plan.maxHealth;
+            element.animate = plan.animate;
             element.revealDuration = 0.2f;
             object.AddComponent<Engine::Animator>().controller =
                 Engine::Resources::Load<Engine::AnimatorController>("Animations/Element");
-            if (spec.withRoot) {
+            if (plan.withRoot) {
                 Engine::GameObject& art = object.AddChild("Root").AddChild("Art");
                 art.AddComponent<Engine::SpriteRenderer>().material = Engine::Resources::Load<Engine::Material>("Materials/Fill");
             }
