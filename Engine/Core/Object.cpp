@@ -42,9 +42,10 @@ struct ObjectTable {
     }
 };
 
+// Never destroyed: objects owned by other statics (cached prefabs) may die after it at exit.
 ObjectTable& Table() {
-    static ObjectTable table;
-    return table;
+    static ObjectTable* table = new ObjectTable;
+    return *table;
 }
 
 std::atomic<int> nextInstanceId{1};
