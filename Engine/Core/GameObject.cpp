@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
 
 #include "Engine/Core/Log.h"
@@ -77,8 +78,41 @@ void GameObject::CollectComponents(std::vector<Component*>& out) {
     for (auto& child : children) child->CollectComponents(out);
 }
 
+namespace {
+
+// Lists for RefreshActivity, reused so that activating pooled tokens allocates nothing once warm.
+// Callbacks may activate other objects while a list is walked, so each nesting level has its own;
+// a deque keeps the outer lists in place while an inner one is added.
+class ScratchList {
+public:
+    ScratchList() {
+        auto& s = Lists();
+        if (s.depth == s.lists.size()) s.lists.emplace_back();
+        list = &s.lists[s.depth++];
+        list->clear();
+    }
+    ~ScratchList() { --Lists().depth; }
+    ScratchList(const ScratchList&) = delete;
+    ScratchList& operator=(const ScratchList&) = delete;
+    std::vector<Component*>& operator*() { return *list; }
+
+private:
+    struct Stack {
+        std::deque<std::vector<Component*>> lists;
+        std::size_t depth = 0;
+    };
+    static Stack& Lists() {
+        static Stack stack;
+        return stack;
+    }
+    std::vector<Component*>* list;
+};
+
+}  // namespace
+
 void GameObject::RefreshActivity() {
-    std::vector<Component*> affected;
+    ScratchList scratch;
+    std::vector<Component*>& affected = *scratch;
     CollectComponents(affected);
     if (world == nullptr) return;
     // Waking goes parents first; going to sleep goes children first.
