@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "Engine/Assets/Errors.h"
 #include "Engine/Assets/Prefab.h"
 #include "Engine/UI/Label.h"
@@ -20,7 +22,10 @@ protected:
     UIPrefab() { RegisterUIComponents(); }
 
     std::shared_ptr<Prefab> Load(const char* json) {
-        const auto file = std::filesystem::temp_directory_path() / "linkpaint-ui-prefab.json";
+        // One file per test and process: CTest runs these tests side by side.
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("linkpaint-ui-prefab-" + std::to_string(::getpid()) + "-" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
         std::ofstream(file) << json;
         auto prefab = Prefab::LoadFromFile({"Prefabs/Menu", "Menu", "Prefabs/Menu.json", file});
         std::filesystem::remove(file);
