@@ -178,16 +178,20 @@ void Board::RemoveFromTokens(const TokenView& token) {
     if (found != tokens.end()) tokens.erase(found);
 }
 
-bool Board::GetTokenBelow(const TokenView& from, int dir, TokenView*& tokenBelow) const {
-    tokenBelow = nullptr;
+const Engine::Handle<TokenView>* Board::ColumnBelow(const TokenView& from, int dir) const {
     const Vector2Int at = from.Position();
     const int column = at.x + dir;
-    if (column < 0) return false;
-    if (at.y == 0) return false;
-    if (column >= columns) return false;
+    if (column < 0 || at.y == 0 || column >= columns) return nullptr;
+    return grid.data() + static_cast<std::size_t>(column) * rows;
+}
+
+bool Board::GetTokenBelow(const TokenView& from, int dir, TokenView*& tokenBelow) const {
+    tokenBelow = nullptr;
+    const Engine::Handle<TokenView>* cells = ColumnBelow(from, dir);
+    if (cells == nullptr) return false;
+    const Vector2Int at = from.Position();
     // A token in a cell records that cell's row, so the nearest lower recorded row is the first
     // occupied cell on the way down.
-    const Engine::Handle<TokenView>* cells = grid.data() + static_cast<std::size_t>(column) * rows;
     for (int row = std::min(at.y, rows) - 1; row >= 0; --row) {
         TokenView* candidate = cells[row].Get();
         if (candidate != nullptr && candidate != &from) {
@@ -200,12 +204,9 @@ bool Board::GetTokenBelow(const TokenView& from, int dir, TokenView*& tokenBelow
 
 bool Board::GetTokenBelowByScan(const TokenView& from, int dir, TokenView*& tokenBelow) const {
     tokenBelow = nullptr;
+    const Engine::Handle<TokenView>* cells = ColumnBelow(from, dir);
+    if (cells == nullptr) return false;
     const Vector2Int at = from.Position();
-    const int column = at.x + dir;
-    if (column < 0) return false;
-    if (at.y == 0) return false;
-    if (column >= columns) return false;
-    const Engine::Handle<TokenView>* cells = grid.data() + static_cast<std::size_t>(column) * rows;
     int best = std::numeric_limits<int>::max();
     for (int row = 0; row < rows; ++row) {
         TokenView* candidate = cells[row].Get();

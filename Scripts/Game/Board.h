@@ -133,6 +133,10 @@ protected:
     void Update() override;
 
 private:
+    // The cells of the column dir columns right of `from`, or nullptr where the search has no
+    // answer (a column off the board, or `from` in row 0).
+    const Engine::Handle<TokenView>* ColumnBelow(const TokenView& from, int dir) const;
+
     // Grid and tokens.
     TokenView& CreateToken(const Engine::AssetPtr<Token>& config, Vector2Int position);
     void Place(TokenView& token, Vector2Int point);
