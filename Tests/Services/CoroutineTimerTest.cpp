@@ -328,8 +328,8 @@ TEST_F(TimerConcurrent, WaitsQueuedFromManyThreadsAllResolveOnTheMainLoopInOrder
                 });
             }
         });
-    // The producers subscribe to their promises off the main thread, so no frame runs until they
-    // are done: a promise is used from one thread at a time.
+    // No frame runs until the producers are done, so every callback is subscribed before its wait
+    // is over and runs on the main loop.
     for (std::thread& p : producers) p.join();
     for (int frame = 0; frame < 5 && resolved.load() < 2 * threads * perThread; ++frame) Frame();
     EXPECT_EQ(resolved.load(), 2 * threads * perThread);
