@@ -142,9 +142,22 @@ std::atomic<CoroutineTimer*> timerInstance{nullptr};
 // The queue is class-wide rather than the component's, so that a thread that queues while the
 // timer's object goes away writes into memory that stays; the dying timer empties it.
 struct TimerQueue {
-    std::recursive_mutex lock;
+    std::mutex lock;  // guards `actions` only: held to append or to exchange, never while one runs
     std::vector<std::function<void()>> actions;
-    std::size_t head = 0;  // the next action to run; actions before it have run in this drain
+    // Main loop only. The batch the drain runs, which the main loop's own requests join while it
+    // runs, and the next of its actions to run; actions before it have run in this drain.
+    std::vector<std::function<void()>> batch;
+    std::size_t head = 0;
+};
+
+// True on the main loop while the timer's drain runs its batch.
+thread_local bool draining = false;
+
+struct DrainScope {
+    DrainScope() { draining = true; }
+    ~DrainScope() { draining = false; }
+    DrainScope(const DrainScope&) = delete;
+    DrainScope& operator=(const DrainScope&) = delete;
 };
 
 TimerQueue& Queue() {
@@ -273,8 +286,18 @@ CoroutineTimer& CoroutineTimer::Instance() {
 
 void CoroutineTimer::EnqueueForMainThread(std::function<void()> action) {
     TimerQueue& queue = Queue();
+    if (draining) {
+        queue.batch.push_back(std::move(action));  // a continuation's request: this same drain
+        return;
+    }
     std::lock_guard guard(queue.lock);
     queue.actions.push_back(std::move(action));
+}
+
+Promise<> CoroutineTimer::Subscribed(std::function<void()> then) {
+    Promise<> promise = Promise<>::Create();
+    if (then) promise.Done(std::move(then));
+    return promise;
 }
 
 template <class Build>
@@ -288,48 +311,50 @@ CoroutineTimer::IPromise CoroutineTimer::StartNew(Build build, Promise<> promise
     return promise;
 }
 
-CoroutineTimer::IPromise CoroutineTimer::WaitFor(float seconds) {
-    Promise<> promise = Promise<>::Create();
+CoroutineTimer::IPromise CoroutineTimer::WaitFor(float seconds, std::function<void()> then) {
+    Promise<> promise = Subscribed(std::move(then));
     return StartNew([seconds, promise] { return WaitForCoroutine(seconds, promise); }, promise);
 }
 
-CoroutineTimer::IPromise CoroutineTimer::WaitForUnscaled(float seconds) {
-    Promise<> promise = Promise<>::Create();
+CoroutineTimer::IPromise CoroutineTimer::WaitForUnscaled(float seconds, std::function<void()> then) {
+    Promise<> promise = Subscribed(std::move(then));
     return StartNew([seconds, promise] { return WaitForUnscaledCoroutine(seconds, promise); }, promise);
 }
 
-CoroutineTimer::IPromise CoroutineTimer::WaitForNextFrame() {
-    Promise<> promise = Promise<>::Create();
+CoroutineTimer::IPromise CoroutineTimer::WaitForNextFrame(std::function<void()> then) {
+    Promise<> promise = Subscribed(std::move(then));
     return StartNew([promise] { return WaitForNextFrameCoroutine(promise); }, promise);
 }
 
-CoroutineTimer::IPromise CoroutineTimer::WaitForFixedUpdate() {
-    Promise<> promise = Promise<>::Create();
+CoroutineTimer::IPromise CoroutineTimer::WaitForFixedUpdate(std::function<void()> then) {
+    Promise<> promise = Subscribed(std::move(then));
     return StartNew([promise] { return WaitForFixedUpdateCoroutine(promise); }, promise);
 }
 
-CoroutineTimer::IPromise CoroutineTimer::WaitUntil(std::function<bool()> condition) {
-    Promise<> promise = Promise<>::Create();
+CoroutineTimer::IPromise CoroutineTimer::WaitUntil(std::function<bool()> condition, std::function<void()> then) {
+    Promise<> promise = Subscribed(std::move(then));
     return StartNew([condition = std::move(condition), promise] { return WaitUntilCoroutine(condition, promise); },
                     promise);
 }
 
-CoroutineTimer::IPromise CoroutineTimer::WaitForAll(std::vector<std::function<void()>> actions) {
-    Promise<> promise = Promise<>::Create();
+CoroutineTimer::IPromise CoroutineTimer::WaitForAll(std::vector<std::function<void()>> actions,
+                                                    std::function<void()> then) {
+    Promise<> promise = Subscribed(std::move(then));
     return StartNew([actions = std::move(actions), promise] { return WaitForAllCoroutine(actions, promise); },
                     promise);
 }
 
-CoroutineTimer::IPromise CoroutineTimer::Evaluate(float duration, std::function<void(float)> callback) {
-    Promise<> promise = Promise<>::Create();
+CoroutineTimer::IPromise CoroutineTimer::Evaluate(float duration, std::function<void(float)> callback,
+                                                  std::function<void()> then) {
+    Promise<> promise = Subscribed(std::move(then));
     return StartNew([duration, callback = std::move(callback), promise] {
         return EvaluateCoroutine(duration, callback, promise);
     },
                     promise);
 }
 
-CoroutineTimer::IPromise CoroutineTimer::WaitForMainThread() {
-    Promise<> promise = Promise<>::Create();
+CoroutineTimer::IPromise CoroutineTimer::WaitForMainThread(std::function<void()> then) {
+    Promise<> promise = Subscribed(std::move(then));
     EnqueueForMainThread([promise] { promise.Resolve(); });
     return promise;
 }
@@ -413,34 +438,53 @@ void CoroutineTimer::Update() {
     OnUpdate.Raise();
 
     TimerQueue& queue = Queue();
-    std::lock_guard guard(queue.lock);
+    {
+        std::lock_guard guard(queue.lock);
+        if (queue.batch.empty()) {
+            queue.batch.swap(queue.actions);
+        } else {
+            // Left over from a drain that threw: those actions were queued first, so they run first.
+            queue.batch.insert(queue.batch.end(), std::make_move_iterator(queue.actions.begin()),
+                               std::make_move_iterator(queue.actions.end()));
+            queue.actions.clear();
+        }
+    }
+    // Run without the lock, so that a continuation may wait for a thread that asks for a wait.
+    const DrainScope scope;
     try {
-        while (queue.head < queue.actions.size()) {
+        while (queue.head < queue.batch.size()) {
             // Moved out first: an action may queue more, which can move the list under it.
-            std::function<void()> action = std::move(queue.actions[queue.head++]);
+            std::function<void()> action = std::move(queue.batch[queue.head++]);
             if (action) action();
         }
     } catch (...) {
-        queue.actions.erase(queue.actions.begin(), queue.actions.begin() + static_cast<std::ptrdiff_t>(queue.head));
+        // (An action that ended the timer has emptied the batch already.)
+        const std::size_t ran = std::min(queue.head, queue.batch.size());
+        queue.batch.erase(queue.batch.begin(), queue.batch.begin() + static_cast<std::ptrdiff_t>(ran));
         queue.head = 0;
         throw;
     }
-    queue.actions.clear();
+    queue.batch.clear();
     queue.head = 0;
 }
 
 void CoroutineTimer::OnDestroy() {
     CoroutineTimer* self = this;
     if (!timerInstance.compare_exchange_strong(self, nullptr)) return;
+    TimerQueue& queue = Queue();
     std::vector<std::function<void()>> dropped;
     {
-        TimerQueue& queue = Queue();
         std::lock_guard guard(queue.lock);
         dropped.swap(queue.actions);
-        queue.head = 0;
     }
+    // The rest of a batch that is running (this end came from one of its actions) goes too; what
+    // the main loop queues after this runs in the same drain, as a new timer's first actions.
+    std::vector<std::function<void()>> droppedBatch;
+    droppedBatch.swap(queue.batch);
+    queue.head = 0;
     // Dropped outside the lock: releasing their promises takes the pool's lock.
     dropped.clear();
+    droppedBatch.clear();
 }
 
 }  // namespace Services

@@ -78,11 +78,19 @@ protected:
 // promise (under the pool's lock) and queue an action (under the queue's lock). Everything else
 // (Cancel, OnUpdate's raise, the routines) belongs to the main loop.
 //
-// Per frame, in the timer's Update: OnUpdate is raised, then the queue drains in order. The
-// queue's lock is re-entrant and held while the queue drains, so an action that queues another
-// (a continuation that starts a new wait) runs it in this same drain, and producers on other
-// threads wait until the drain is over. An action that throws ends the drain: the frame loop
-// logs it and the actions behind it run in the next frame's drain.
+// Continuations from any thread: every wait takes an optional `then`, subscribed to the promise
+// before the wait is queued, so it always runs, on the main loop, inside the resolution. This is
+// the form for other threads. Subscribing to the returned promise afterwards is safe too (nothing
+// is lost, Promise.h), but a wait that is already over by then runs the callback at once, on the
+// subscribing thread.
+//
+// Per frame, in the timer's Update: OnUpdate is raised, then the queue drains in order. The drain
+// takes what is queued as one batch under the queue's lock and runs it without the lock, so a
+// continuation may wait for another thread that asks for a wait meanwhile. An action queued on
+// the main loop while the batch runs (a continuation that starts a new wait) joins the batch and
+// runs in this same drain; one queued by another thread meanwhile runs in the next frame's drain.
+// An action that throws ends the drain: the frame loop logs it and the actions behind it run
+// first in the next frame's drain.
 //
 // A routine that fails (a condition, a callback or an action of WaitForAll that throws) is ended
 // and logged by the engine; its promise stays pending. The timer belongs to the current scene:
@@ -100,24 +108,24 @@ public:
     Engine::Event<> OnUpdate{Engine::Handler<>(&Nothing)};
 
     // Seconds of game time (scaled by the time scale).
-    IPromise WaitFor(float seconds);
+    IPromise WaitFor(float seconds, std::function<void()> then = {});
     // Seconds of real time.
-    IPromise WaitForUnscaled(float seconds);
+    IPromise WaitForUnscaled(float seconds, std::function<void()> then = {});
     // The end of the frame in which the wait starts, after it has been drawn.
-    IPromise WaitForNextFrame();
+    IPromise WaitForNextFrame(std::function<void()> then = {});
     // Right after the next fixed step.
-    IPromise WaitForFixedUpdate();
+    IPromise WaitForFixedUpdate(std::function<void()> then = {});
     // Tests the condition when the wait starts, then once per frame; resolves in the step in which
     // it first holds.
-    IPromise WaitUntil(std::function<bool()> condition);
+    IPromise WaitUntil(std::function<bool()> condition, std::function<void()> then = {});
     // Runs the actions one per frame, the first when the wait starts, reporting progress i / count
     // after each; resolves one frame after the last (at once when there are none).
-    IPromise WaitForAll(std::vector<std::function<void()>> actions);
+    IPromise WaitForAll(std::vector<std::function<void()>> actions, std::function<void()> then = {});
     // Calls back once per frame with a fraction rising from exactly 0 to exactly 1 by game time;
     // resolves in the step that delivers the 1. A duration of 0 or less gives 0, then 1.
-    IPromise Evaluate(float duration, std::function<void(float)> callback);
+    IPromise Evaluate(float duration, std::function<void(float)> callback, std::function<void()> then = {});
     // Resolves at the next drain of the queue, on the main loop. No routine.
-    IPromise WaitForMainThread();
+    IPromise WaitForMainThread(std::function<void()> then = {});
 
     // Stops the routine behind a wait: true when this timer has started it (even if it has ended
     // since). The stop is queued for the next drain, so a routine that ends before then still
@@ -143,6 +151,8 @@ private:
     template <class Build>
     IPromise StartNew(Build build, Vantler::Core::Promise<> promise);
     static void EnqueueForMainThread(std::function<void()> action);
+    // A fresh promise with `then` (if any) already subscribed.
+    static Vantler::Core::Promise<> Subscribed(std::function<void()> then);
 
     static Engine::Routine WaitForCoroutine(float seconds, Vantler::Core::Promise<> promise);
     static Engine::Routine WaitForUnscaledCoroutine(float seconds, Vantler::Core::Promise<> promise);

@@ -46,18 +46,6 @@ UntypedClass& Untyped() {
 thread_local std::vector<IPromise<>> allScratch;
 thread_local bool allScratchBusy = false;
 
-// Holds a reference while progress callbacks run (progress settles nothing, so nothing is dropped).
-class KeepAlive {
-public:
-    explicit KeepAlive(PromiseBase& core) : core(core) { core.AddReference(); }
-    ~KeepAlive() { core.ReleaseReference(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    PromiseBase& core;
-};
-
 }  // namespace
 
 int NextId() noexcept { return autoId.fetch_add(1, std::memory_order_relaxed); }
@@ -77,19 +65,15 @@ PromiseBase::PromiseBase() : id(NextId()) {
 }
 
 void PromiseBase::SubscribeProgress(std::function<void(float)> action) {
-    switch (State()) {
-        case PromiseState::Pending: progressActions.push_back(std::move(action)); break;
-        case PromiseState::Resolved: action(progress); break;
-        case PromiseState::Rejected: break;
-    }
+    if (KeepIfPending([&] { progressActions.push_back(std::move(action)); }) != PromiseState::Resolved) return;
+    KeepAlive alive(*this);
+    action(progress);
 }
 
 void PromiseBase::SubscribeCatch(std::function<void(std::exception_ptr)> action) {
-    switch (State()) {
-        case PromiseState::Pending: failActions.push_back(std::move(action)); break;
-        case PromiseState::Resolved: break;
-        case PromiseState::Rejected: action(exception); break;
-    }
+    if (KeepIfPending([&] { failActions.push_back(std::move(action)); }) != PromiseState::Rejected) return;
+    KeepAlive alive(*this);
+    action(exception);
 }
 
 void PromiseBase::ReportProgress(float value, std::string_view stateErrorPrefix) {
@@ -99,13 +83,15 @@ void PromiseBase::ReportProgress(float value, std::string_view stateErrorPrefix)
     }
     KeepAlive alive(*this);
     progress = value;
-    RunActionsKept(progressActions, value);
+    RunActionsKept(actionsLock, progressActions, value);
 }
 
 void PromiseBase::Fail(std::exception_ptr error) {
+    if (!Settle(PromiseState::Rejected, [&] { exception = error; })) {
+        LogStateError("Trying to reject promise with state: ");
+        return;
+    }
     SettleScope scope(*this);
-    exception = error;
-    state.store(PromiseState::Rejected, std::memory_order_release);
     RunActionsOnce(failActions, error);
 }
 
@@ -158,31 +144,33 @@ AllScratch::~AllScratch() {
 
 void IPromise<void>::Done(std::function<void()> action) const {
     auto& c = Core();
-    switch (c.State()) {
-        case PromiseState::Pending: c.doneActions.push_back(std::move(action)); break;
-        case PromiseState::Resolved: action(); break;
-        case PromiseState::Rejected: break;
-    }
+    if (c.KeepIfPending([&] { c.doneActions.push_back(std::move(action)); }) != PromiseState::Resolved) return;
+    detail::KeepAlive alive(c);
+    action();
 }
 
 void IPromise<void>::Always(std::function<void()> action) const {
     auto& c = Core();
-    if (c.State() == PromiseState::Pending) {
+    const PromiseState found = c.KeepIfPending([&] {
         c.doneActions.push_back(action);
         c.failActions.push_back([action = std::move(action)](std::exception_ptr) { action(); });
-    } else {
-        action();
-    }
+    });
+    if (found == PromiseState::Pending) return;
+    detail::KeepAlive alive(c);
+    action();
 }
 
+// The three subscriptions go through a handle of their own: a callback run at once may drop the
+// handle this was called on.
 IPromise<> IPromise<void>::Then(std::function<void()> onSuccess, std::function<void(std::exception_ptr)> onError) const {
+    const IPromise<> self = *this;
     Promise<> next = Promise<>::Create();
-    Progress([next](float value) { next.ReportProgress(value); });
-    Done([next, onSuccess = std::move(onSuccess)] {
+    self.Progress([next](float value) { next.ReportProgress(value); });
+    self.Done([next, onSuccess = std::move(onSuccess)] {
         if (onSuccess) onSuccess();
         next.Resolve();
     });
-    Catch([next, onError = std::move(onError)](std::exception_ptr error) {
+    self.Catch([next, onError = std::move(onError)](std::exception_ptr error) {
         if (onError) onError(error);
         next.Reject(error, false);
     });
@@ -190,10 +178,11 @@ IPromise<> IPromise<void>::Then(std::function<void()> onSuccess, std::function<v
 }
 
 IPromise<> IPromise<void>::Channel(const Promise<>& other) const {
-    Progress([other](float value) { other.ReportProgress(value); });
-    Done([other] { other.Resolve(); });
-    Catch([other](std::exception_ptr error) { other.Reject(error, false); });
-    return *this;
+    const IPromise<> self = *this;
+    self.Progress([other](float value) { other.ReportProgress(value); });
+    self.Done([other] { other.Resolve(); });
+    self.Catch([other](std::exception_ptr error) { other.Reject(error, false); });
+    return self;
 }
 
 // ---- Promise<> --------------------------------------------------------------------------------
@@ -227,12 +216,11 @@ IPromise<> Promise<void>::Rejected(std::exception_ptr exception) {
 
 void Promise<void>::Resolve() const {
     auto& c = Core();
-    if (c.State() != PromiseState::Pending) {
+    if (!c.Settle(PromiseState::Resolved, [] {})) {
         c.LogStateError("Trying to resolve promise with state: ");
         return;
     }
     detail::SettleScope scope(c);
-    c.state.store(PromiseState::Resolved, std::memory_order_release);
     detail::RunActionsOnce(c.doneActions);
 }
 

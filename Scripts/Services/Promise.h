@@ -15,9 +15,15 @@
 //   once inside the subscribing call when it has already settled, in subscription order. Nothing is
 //   deferred unless the main-thread variants are asked for. A callback that throws stops the rest
 //   of its list and the exception reaches whoever made that call; the new state stays.
-// - One promise is used from one thread at a time (the main thread in the game). Other threads
-//   settle through ResolveOnMainThread / Resolve(value, true) / Reject(e, true), which hop through
-//   the Dispatcher. Creating and releasing handles is safe on any thread.
+// - Subscribing (Done, Catch, Always, Progress, Then, Channel) is safe from any thread, also while
+//   the promise settles on another: each subscription lands either before the settling, and its
+//   callback runs inside it on the settling thread, or after, and runs at once on the subscribing
+//   thread. Nothing is lost either way. Settling, reporting progress and Dispose are made from one
+//   thread at a time (the main thread in the game); other threads settle through
+//   ResolveOnMainThread / Resolve(value, true) / Reject(e, true), which hop through the
+//   Dispatcher. Creating and releasing handles is safe on any thread.
+// - A callback that runs holds its promise for as long as it runs, at once or inside the settling
+//   call: one that drops the last outside handle does not recycle the promise under itself.
 // - Handles are references: copying one shares the promise. When the last handle goes away the
 //   promise is reset (callbacks, progress, exception, value dropped), takes a new id and waits in
 //   its pool for the next Create, so ids never repeat and a stale id never matches. The last
@@ -38,6 +44,7 @@
 #include <ranges>
 #include <span>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -62,6 +69,21 @@ class Promise;
 
 namespace detail {
 
+// Guards one promise's state change and its callback lists, so that a subscription from another
+// thread lands wholly before the settling or wholly after it. Held for an append or a state test,
+// never while a callback runs, so waiting for it means spinning a few instructions.
+class ActionsLock {
+public:
+    void lock() noexcept {
+        while (locked.test_and_set(std::memory_order_acquire))
+            while (locked.test(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    void unlock() noexcept { locked.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag locked;
+};
+
 // What every promise object holds apart from its success callbacks and value. Objects are never
 // freed: the last release resets one and puts it back into its pool.
 class PromiseBase {
@@ -80,6 +102,27 @@ public:
 
     PromiseState State() const noexcept { return state.load(std::memory_order_acquire); }
 
+    // Under the lock: while pending, `keep` appends to the lists. Returns the state it found; a
+    // settled state is final for the caller, who runs its action at once (holding a reference).
+    template <class Keep>
+    PromiseState KeepIfPending(Keep&& keep) {
+        std::lock_guard guard(actionsLock);
+        const PromiseState now = State();
+        if (now == PromiseState::Pending) keep();
+        return now;
+    }
+    // Under the lock: Pending to `to`, after `store` has written the outcome it stands for. False
+    // (and nothing written) when the promise has settled already. From here on the settling thread
+    // alone reads the success and failure lists: subscribers find the promise settled.
+    template <class Store>
+    bool Settle(PromiseState to, Store&& store) {
+        std::lock_guard guard(actionsLock);
+        if (State() != PromiseState::Pending) return false;
+        store();
+        state.store(to, std::memory_order_release);
+        return true;
+    }
+
     void SubscribeProgress(std::function<void(float)> action);
     void SubscribeCatch(std::function<void(std::exception_ptr)> action);
     // The typed and the untyped promise word the progress error differently.
@@ -96,6 +139,7 @@ public:
     std::atomic<PromiseState> state{PromiseState::Pending};
     std::exception_ptr exception;
     float progress = 0;
+    ActionsLock actionsLock;
 
 protected:
     PromiseBase();
@@ -109,7 +153,19 @@ private:
 };
 
 // Holds a reference while callbacks run, so a callback that drops the last outside handle does not
-// recycle the promise under the loop, and drops the callbacks once the run is over (or has thrown).
+// recycle the promise under the run (and another thread cannot take it from the pool meanwhile).
+class KeepAlive {
+public:
+    explicit KeepAlive(PromiseBase& core) : core(core) { core.AddReference(); }
+    ~KeepAlive() { core.ReleaseReference(); }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    PromiseBase& core;
+};
+
+// As KeepAlive, and drops the callbacks once the settling run is over (or has thrown).
 class SettleScope {
 public:
     explicit SettleScope(PromiseBase& core) : core(core) { core.AddReference(); }
@@ -124,11 +180,11 @@ private:
     PromiseBase& core;
 };
 
-// Runs a callback list in order, by index, reading the length anew before each step, so callbacks
-// subscribed during the run (to a still pending promise) run too. Empty entries are skipped. No
-// callback runs from inside the list: a callback that subscribes more (growing the list) or settles
-// the promise (dropping the lists) must not destroy the callback that is running.
-// Settling runs a list once, so its callbacks are moved out...
+// Runs a callback list in order, by index, reading the length anew before each step. Empty entries
+// are skipped. No callback runs from inside the list: a callback that subscribes more (growing the
+// list) or settles the promise (dropping the lists) must not destroy the callback that is running.
+// Settling runs a list once, after the state change, when no subscriber appends to it any more, so
+// its callbacks are moved out...
 template <class List, class... Args>
 void RunActionsOnce(List& list, const Args&... args) {
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -136,11 +192,18 @@ void RunActionsOnce(List& list, const Args&... args) {
         if (action) action(args...);
     }
 }
-// ...while progress runs its list again at every report, so each callback is copied.
+// ...while progress runs its list again at every report, while the promise is pending, so each
+// callback is copied under the lock (other threads may be appending) and runs outside it; those
+// subscribed during the run run too.
 template <class List, class... Args>
-void RunActionsKept(List& list, const Args&... args) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        auto action = list[i];
+void RunActionsKept(ActionsLock& lock, List& list, const Args&... args) {
+    for (std::size_t i = 0;; ++i) {
+        typename List::value_type action;
+        {
+            std::lock_guard guard(lock);
+            if (i >= list.size()) return;
+            action = list[i];
+        }
         if (action) action(args...);
     }
 }
@@ -445,34 +508,36 @@ private:
 template <class T>
 void IPromise<T>::Done(std::function<void(const T&)> action) const {
     auto& c = Core();
-    switch (c.State()) {
-        case PromiseState::Pending: c.doneActions.push_back(std::move(action)); break;
-        case PromiseState::Resolved: action(c.result); break;
-        case PromiseState::Rejected: break;
-    }
+    if (c.KeepIfPending([&] { c.doneActions.push_back(std::move(action)); }) != PromiseState::Resolved) return;
+    detail::KeepAlive alive(c);
+    action(c.result);
 }
 
 template <class T>
 void IPromise<T>::Always(std::function<void(const T&)> action) const {
     auto& c = Core();
-    if (c.State() == PromiseState::Pending) {
+    const PromiseState found = c.KeepIfPending([&] {
         c.failActions.push_back([action](std::exception_ptr) { action(T{}); });
         c.doneActions.push_back(std::move(action));
-    } else {
-        action(c.result);  // T's default value when rejected
-    }
+    });
+    if (found == PromiseState::Pending) return;
+    detail::KeepAlive alive(c);
+    action(c.result);  // T's default value when rejected
 }
 
+// The three subscriptions go through a handle of their own: a callback run at once may drop the
+// handle this was called on.
 template <class T>
 IPromise<> IPromise<T>::Then(std::function<void(const T&)> onSuccess,
                              std::function<void(std::exception_ptr)> onError) const {
+    const IPromise<T> self = *this;
     Promise<> next = Promise<>::Create();
-    Progress([next](float value) { next.ReportProgress(value); });
-    Done([next, onSuccess = std::move(onSuccess)](const T& result) {
+    self.Progress([next](float value) { next.ReportProgress(value); });
+    self.Done([next, onSuccess = std::move(onSuccess)](const T& result) {
         if (onSuccess) onSuccess(result);
         next.Resolve();
     });
-    Catch([next, onError = std::move(onError)](std::exception_ptr error) {
+    self.Catch([next, onError = std::move(onError)](std::exception_ptr error) {
         if (onError) onError(error);
         next.Reject(error, false);
     });
@@ -481,10 +546,11 @@ IPromise<> IPromise<T>::Then(std::function<void(const T&)> onSuccess,
 
 template <class T>
 IPromise<T> IPromise<T>::Channel(const Promise<T>& other) const {
-    Progress([other](float value) { other.ReportProgress(value); });
-    Done([other](const T& result) { other.Resolve(result, false); });
-    Catch([other](std::exception_ptr error) { other.Reject(error, false); });
-    return *this;
+    const IPromise<T> self = *this;
+    self.Progress([other](float value) { other.ReportProgress(value); });
+    self.Done([other](const T& result) { other.Resolve(result, false); });
+    self.Catch([other](std::exception_ptr error) { other.Reject(error, false); });
+    return self;
 }
 
 template <class T>
@@ -543,13 +609,11 @@ void Promise<T>::Resolve(T result, bool waitForMainThread) const {
         return;
     }
     auto& c = this->Core();
-    if (c.State() != PromiseState::Pending) {
+    if (!c.Settle(PromiseState::Resolved, [&] { c.result = std::move(result); })) {
         c.LogStateError("Trying to resolve promise with state: ");
         return;
     }
     detail::SettleScope scope(c);
-    c.result = std::move(result);
-    c.state.store(PromiseState::Resolved, std::memory_order_release);
     detail::RunActionsOnce(c.doneActions, c.result);
 }
 

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -110,6 +112,18 @@ TEST_F(TimerTest, AWaitAskedForInsideAQueuedActionStartsInTheSameDrain) {
     ASSERT_TRUE(inner);
     EXPECT_EQ(stateOnReturn, PromiseState::Pending);
     EXPECT_EQ(inner.CurrentState(), PromiseState::Resolved) << "started and resolved in frame 1's drain";
+}
+
+TEST_F(TimerTest, WaitsAskedForDuringTheDrainRunAfterTheRestOfItInOrder) {
+    std::string order;
+    timer.WaitForMainThread([&] {
+        order += 'a';
+        timer.WaitForMainThread([&] { order += 'c'; });
+        timer.WaitUntil([] { return true; }, [&] { order += 'd'; });
+    });
+    timer.WaitForMainThread([&] { order += 'b'; });
+    Frame();
+    EXPECT_EQ(order, "abcd");
 }
 
 TEST_F(TimerTest, WaitForAllRunsOneActionPerFrameAndResolvesAFrameAfterTheLast) {
@@ -314,8 +328,8 @@ TEST_F(TimerConcurrent, WaitsQueuedFromManyThreadsAllResolveOnTheMainLoopInOrder
                 });
             }
         });
-    // The producers subscribe to their promises off the main thread, so no frame runs until they
-    // are done: a promise is used from one thread at a time.
+    // No frame runs until the producers are done, so every callback is subscribed before its wait
+    // is over and runs on the main loop.
     for (std::thread& p : producers) p.join();
     for (int frame = 0; frame < 5 && resolved.load() < 2 * threads * perThread; ++frame) Frame();
     EXPECT_EQ(resolved.load(), 2 * threads * perThread);
@@ -324,6 +338,83 @@ TEST_F(TimerConcurrent, WaitsQueuedFromManyThreadsAllResolveOnTheMainLoopInOrder
         ASSERT_EQ(order[t].size(), static_cast<std::size_t>(perThread));
         for (int i = 0; i < perThread; ++i) ASSERT_EQ(order[t][i], i);
     }
+}
+
+// Four threads ask for waits while frames run, so a wait may be over before its callback is
+// subscribed: every callback still runs, once. One given with the wait runs on the main loop.
+TEST_F(TimerConcurrent, WaitsSubscribedFromOtherThreadsWhileFramesRunAllCallBack) {
+    using Callback = std::function<void()>;
+    struct Case {
+        const char* name;
+        std::function<void(CoroutineTimer&, int i, Callback)> ask;
+        bool onTheMainLoop;
+    };
+    const Case cases[] = {
+        {"SubscribedAfterAsking",
+         [](CoroutineTimer& t, int i, Callback callback) {
+             const IPromise<> wait = i % 2 == 0 ? t.WaitForMainThread() : t.WaitForNextFrame();
+             // Now and then the thread does something else first, so that the drain can come
+             // between asking and subscribing.
+             if (i % 4 < 2) std::this_thread::yield();
+             wait.Done(std::move(callback));
+         },
+         false},
+        {"GivenWithTheWait",
+         [](CoroutineTimer& t, int i, Callback callback) {
+             if (i % 2 == 0)
+                 t.WaitForMainThread(std::move(callback));
+             else
+                 t.WaitForNextFrame(std::move(callback));
+         },
+         true},
+    };
+    Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr int threads = 4;
+        constexpr int perThread = 5000;
+        std::atomic<int> called{0};
+        std::atomic<int> offMain{0};
+        std::atomic<int> producing{threads};
+        std::vector<std::thread> producers;
+        for (int t = 0; t < threads; ++t)
+            producers.emplace_back([&] {
+                for (int i = 0; i < perThread; ++i)
+                    c.ask(timer, i, [&] {
+                        offMain += !Services::Dispatcher::IsOnMainThread();
+                        ++called;
+                    });
+                --producing;
+            });
+        while (producing.load() > 0) Frame(0.01);
+        for (std::thread& p : producers) p.join();
+        Frames(2, 0.01);
+        EXPECT_EQ(called.load(), threads * perThread) << threads * perThread - called.load() << " callbacks lost";
+        if (c.onTheMainLoop) {
+            EXPECT_EQ(offMain.load(), 0);
+        }
+    }
+}
+
+// A continuation may wait for another thread that asks for a wait meanwhile (game code handing
+// work to the ad network's thread and waiting for its answer): the drain does not keep the queue
+// to itself while it runs. The wait asked for by the other thread runs in the next drain.
+TEST_F(TimerConcurrent, AContinuationMayWaitForAThreadThatAsksForAWait) {
+    Frame();
+    std::thread helper;
+    std::optional<IPromise<>> askedByHelper;
+    timer.WaitForMainThread().Done([&] {
+        std::promise<IPromise<>> asked;
+        std::future<IPromise<>> answer = asked.get_future();
+        helper = std::thread([&, asked = std::move(asked)]() mutable { asked.set_value(timer.WaitForMainThread()); });
+        if (answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready) askedByHelper = answer.get();
+    });
+    Frame();
+    helper.join();  // (blocked helpers get through once the drain is over)
+    ASSERT_TRUE(askedByHelper.has_value()) << "the other thread could not queue while the drain ran";
+    EXPECT_EQ(askedByHelper->CurrentState(), PromiseState::Pending);
+    Frame();
+    EXPECT_EQ(askedByHelper->CurrentState(), PromiseState::Resolved);
 }
 
 TEST_F(TimerConcurrent, ProducersQueueWhileFramesDrain) {

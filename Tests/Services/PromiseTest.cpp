@@ -570,6 +570,50 @@ TEST(PromiseRecycling, SettlingLetsGoOfTheCallbacksAndWhatTheyHold) {
     EXPECT_EQ(Promise<>::IdleCount(), std::max<std::size_t>(idle, 1));
 }
 
+// As the typed table: a callback run at once that lets go of the last handle does not recycle the
+// promise under itself, and nothing stays subscribed to it once it has gone back.
+TEST(PromiseRecycling, ACallbackRunAtOnceMayDropTheLastHandle) {
+    using Dropping = std::function<void()>;
+    struct Case {
+        const char* name;
+        bool resolved;
+        std::function<void(const Promise<>& promise, const Dropping& dropping)> subscribe;
+    };
+    const Case cases[] = {
+        {"Done", true, [](const Promise<>& p, const Dropping& d) { p.Done(d); }},
+        {"AlwaysResolved", true, [](const Promise<>& p, const Dropping& d) { p.Always(d); }},
+        {"AlwaysRejected", false, [](const Promise<>& p, const Dropping& d) { p.Always(d); }},
+        {"Catch", false, [](const Promise<>& p, const Dropping& d) { p.Catch([d](std::exception_ptr) { d(); }); }},
+        {"Progress", true, [](const Promise<>& p, const Dropping& d) { p.Progress([d](float) { d(); }); }},
+        {"Then", true, [](const Promise<>& p, const Dropping& d) { p.Then(d); }},
+        {"Channel", true,
+         [](const Promise<>& p, const Dropping& d) {
+             Promise<> other = Promise<>::Create();
+             other.Done(d);
+             p.Channel(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Promise<> promise = Promise<>::Create();
+        if (c.resolved)
+            promise.Resolve();
+        else
+            promise.Reject(Failure("closed"));
+        std::optional<std::size_t> idleOnEntry, idleAfterDrop;
+        c.subscribe(promise, [&] {
+            idleOnEntry = Promise<>::IdleCount();
+            promise = Promise<>{};
+            idleAfterDrop = Promise<>::IdleCount();
+        });
+        ASSERT_TRUE(idleOnEntry.has_value()) << "the callback ran at once";
+        EXPECT_EQ(idleAfterDrop, idleOnEntry) << "recycled while its callback ran";
+        for (int i = 0; i < 4; ++i) Promise<>::Create().Reject(Failure("later"));
+        EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{});
+    }
+}
+
 // ---- The main-thread hop ----------------------------------------------------------------------
 
 struct PromiseHop : ServicesTesting::WorldWithDispatcher {};

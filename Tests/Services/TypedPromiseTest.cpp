@@ -305,6 +305,58 @@ TEST(TypedPromiseRecycling, EachResultTypeHasItsOwnPoolAndAllShareOneIdCounter) 
     EXPECT_EQ(Promise<Unique>::IdleCount(), 3u);
 }
 
+// A callback run at once on a settled promise may let go of the last handle (as an ad that clears
+// the show it is told about): the promise stays out of its pool, value and all, until the callback
+// has returned, and nothing is subscribed to it once it has gone back.
+TEST(TypedPromiseRecycling, ACallbackRunAtOnceMayDropTheLastHandle) {
+    using Show = Promise<std::string>;
+    using Seen = std::function<void(const std::string&)>;
+    struct Case {
+        const char* name;
+        bool resolved;
+        std::function<void(const Show& show, const Seen& dropping)> subscribe;
+        const char* seen;  // what the callback reads after letting go
+    };
+    const Case cases[] = {
+        {"Done", true, [](const Show& s, const Seen& d) { s.Done(d); }, "painted"},
+        {"AlwaysResolved", true, [](const Show& s, const Seen& d) { s.Always(d); }, "painted"},
+        {"AlwaysRejected", false, [](const Show& s, const Seen& d) { s.Always(d); }, ""},
+        {"Catch", false, [](const Show& s, const Seen& d) { s.Catch([d](std::exception_ptr) { d(""); }); }, ""},
+        {"Progress", true, [](const Show& s, const Seen& d) { s.Progress([d](float) { d(""); }); }, ""},
+        {"Then", true, [](const Show& s, const Seen& d) { s.Then(d); }, "painted"},
+        {"Channel", true,
+         [](const Show& s, const Seen& d) {
+             Show other = Show::Create();
+             other.Done(d);
+             s.Channel(other);
+         },
+         "painted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Show show = Show::Create();
+        if (c.resolved)
+            show.Resolve("painted");
+        else
+            show.Reject(Failure("closed"));
+        std::size_t idleOnEntry = 0, idleAfterDrop = 0;
+        std::optional<std::string> seen;
+        c.subscribe(show, [&](const std::string& value) {
+            idleOnEntry = Show::IdleCount();
+            show = Show{};
+            idleAfterDrop = Show::IdleCount();
+            seen = value;
+        });
+        ASSERT_TRUE(seen.has_value()) << "the callback ran at once";
+        EXPECT_EQ(idleAfterDrop, idleOnEntry) << "recycled while its callback ran";
+        EXPECT_EQ(*seen, c.seen);
+        // Whatever took the recycled promise settles it without meeting an old subscription.
+        for (int i = 0; i < 4; ++i) Show::Create().Reject(Failure("later"));
+        EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{});
+    }
+}
+
 // ---- The main-thread hop ----------------------------------------------------------------------
 
 struct TypedPromiseConcurrent : ServicesTesting::WorldWithDispatcher {};
