@@ -1,5 +1,6 @@
 #include "Scripts/Services/AdmobAdsManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
@@ -174,6 +175,9 @@ private:
     // subscribers on one thread at a time. `then` does nothing once the service is gone.
     void OnMainLoop(Wait wait, float seconds, std::function<void(Core&)> then);
     void SettleRewarded(RewardedShowResult result, const RewardedPromise& show);
+    // The interstitial on screen with its promise, taken out of the list; empty when it is not there.
+    std::pair<std::shared_ptr<MobileAds::InterstitialAd>, Promise<>> TakeInterstitialShow(
+        const std::shared_ptr<MobileAds::InterstitialAd>& ad);
     float RetryDelay() const;
     // A handler of an SDK event that reaches this service while it lives.
     template <class... Args, class Member>
@@ -268,8 +272,11 @@ Vantler::Core::IPromise<> AdmobAdsManager::Core::Init() {
 
 // ---- Loading ------------------------------------------------------------------------------------
 
+// The SDK takes a lock of its own inside every call, and may hold it while it calls back into this
+// service: ads are made, and ads replaced in a slot are let go, outside `lock`.
+
 void AdmobAdsManager::Core::TryAddRewardedToCache() {
-    std::shared_ptr<MobileAds::RewardedAd> ad;
+    std::string adUnitId;
     std::size_t ready = 0;
     {
         std::lock_guard guard(lock);
@@ -278,10 +285,15 @@ void AdmobAdsManager::Core::TryAddRewardedToCache() {
         if (now - lastRewardedLoadAttempt < LOAD_SPACING) return;
         if (static_cast<long long>(readyRewardedAds.size()) >= Config->rewardedCacheSize) return;
         lastRewardedLoadAttempt = now;
-        ad = MobileAds::RewardedAd::Create(
-            Text(Config->useTestAds ? androidTestConfig.rewardedAdUnitId : Config->androidConfig.rewardedAdUnitId));
-        loadingRewardedAd = ad;
+        adUnitId =
+            Text(Config->useTestAds ? androidTestConfig.rewardedAdUnitId : Config->androidConfig.rewardedAdUnitId);
         ready = readyRewardedAds.size();
+    }
+    const auto ad = MobileAds::RewardedAd::Create(std::move(adUnitId));
+    std::shared_ptr<MobileAds::RewardedAd> replaced;
+    {
+        std::lock_guard guard(lock);
+        replaced = std::exchange(loadingRewardedAd, ad);
     }
     ad->OnLoaded.Subscribe(Bind<>(&Core::HandleRewardedAdLoaded));
     ad->OnLoadFailed.Subscribe(Bind<const MobileAds::AdError&>(&Core::HandleRewardedAdFailedToLoad));
@@ -297,7 +309,7 @@ void AdmobAdsManager::Core::TryAddRewardedToCache() {
 }
 
 void AdmobAdsManager::Core::TryAddInterstitialToCache() {
-    std::shared_ptr<MobileAds::InterstitialAd> ad;
+    std::string adUnitId;
     std::size_t cached = 0;
     {
         std::lock_guard guard(lock);
@@ -306,10 +318,15 @@ void AdmobAdsManager::Core::TryAddInterstitialToCache() {
         if (now - lastInterLoadAttempt < LOAD_SPACING) return;
         if (static_cast<long long>(loadedInterstitialAds.size()) >= Config->interstitialCacheSize) return;
         lastInterLoadAttempt = now;
-        ad = MobileAds::InterstitialAd::Create(
-            Text(Config->useTestAds ? androidTestConfig.interstitialUnitId : Config->androidConfig.interstitialUnitId));
-        loadingInterstitialAd = ad;
+        adUnitId =
+            Text(Config->useTestAds ? androidTestConfig.interstitialUnitId : Config->androidConfig.interstitialUnitId);
         cached = loadedInterstitialAds.size();
+    }
+    const auto ad = MobileAds::InterstitialAd::Create(std::move(adUnitId));
+    std::shared_ptr<MobileAds::InterstitialAd> replaced;
+    {
+        std::lock_guard guard(lock);
+        replaced = std::exchange(loadingInterstitialAd, ad);
     }
     // The ad's own handlers know it by a weak reference: the ad keeps its handlers.
     const std::weak_ptr<MobileAds::InterstitialAd> self = ad;
@@ -357,8 +374,9 @@ void AdmobAdsManager::Core::HandleRewardedAdLoaded() {
 void AdmobAdsManager::Core::HandleRewardedAdFailedToLoad(const MobileAds::AdError& error) {
     OnMainLoop(Wait::Unscaled, RetryDelay(), [](Core& core) { core.TryAddRewardedToCache(); });
     Engine::Log::Info("Admob Ads Manager: Rewarded ad failed to load: " + Text(error.message));
+    std::shared_ptr<MobileAds::RewardedAd> failed;  // declared before the guard, so let go after it
     std::lock_guard guard(lock);
-    loadingRewardedAd.reset();
+    failed = std::exchange(loadingRewardedAd, nullptr);
 }
 
 void AdmobAdsManager::Core::LoadingRewardedAd_OnAdFailedToLoad(const MobileAds::AdError& error) {
@@ -577,20 +595,21 @@ Vantler::Core::IPromise<> AdmobAdsManager::Core::ShowInterstitial() {
     }
 }
 
+std::pair<std::shared_ptr<MobileAds::InterstitialAd>, Promise<>> AdmobAdsManager::Core::TakeInterstitialShow(
+    const std::shared_ptr<MobileAds::InterstitialAd>& ad) {
+    std::pair<std::shared_ptr<MobileAds::InterstitialAd>, Promise<>> taken;
+    std::lock_guard guard(lock);
+    auto& shown = interstitialPromise;
+    const auto found = std::find_if(shown.begin(), shown.end(), [&](const auto& entry) { return entry.first == ad; });
+    if (found == shown.end()) return taken;
+    taken = std::move(*found);
+    shown.erase(found);
+    return taken;
+}
+
 void AdmobAdsManager::Core::HandleInterstitialAdClosed(std::shared_ptr<MobileAds::InterstitialAd> ad) {
     OnMainLoop(Wait::NextFrame, 0, [ad = std::move(ad)](Core& core) {
-        Promise<> promise;
-        {
-            std::lock_guard guard(core.lock);
-            auto& shown = core.interstitialPromise;
-            for (auto it = shown.begin(); it != shown.end(); ++it) {
-                if (it->first == ad) {
-                    promise = std::move(it->second);
-                    shown.erase(it);
-                    break;
-                }
-            }
-        }
+        const Promise<> promise = core.TakeInterstitialShow(ad).second;
         if (promise) promise.Resolve();
         core.OnInterstitialWatched.Raise();
         core.TryAddInterstitialToCache();
@@ -602,18 +621,7 @@ void AdmobAdsManager::Core::HandleInterstitialAdFailedToShow(std::shared_ptr<Mob
     Engine::Log::Info("Admob Ads Manager: Interstitial failed to show: " + Text(error.message));
     const std::string message = error.message ? *error.message : std::string("Interstitial failed to show");
     OnMainLoop(Wait::NextFrame, 0, [ad = std::move(ad), message](Core& core) {
-        Promise<> promise;
-        {
-            std::lock_guard guard(core.lock);
-            auto& shown = core.interstitialPromise;
-            for (auto it = shown.begin(); it != shown.end(); ++it) {
-                if (it->first == ad) {
-                    promise = std::move(it->second);
-                    shown.erase(it);
-                    break;
-                }
-            }
-        }
+        const Promise<> promise = core.TakeInterstitialShow(ad).second;
         if (promise) promise.Reject(std::runtime_error(message));
         core.TryAddInterstitialToCache();
     });

@@ -683,6 +683,43 @@ TEST_F(AdsService, EventsArriveOnTheThreadsTheDesignGivesThem) {
     EXPECT_EQ(events.OnMain("Successfully(Shop)"), true);
 }
 
+TEST_F(AdsService, NoSdkCallIsMadeWhileTheServiceHoldsItsLock) {
+    std::optional<ServiceLockProbe> probe;
+    Start(R"({"showBanner": true, "enableRewardedInterstitials": true})", [&] { probe.emplace(*network, *ads); });
+    ASSERT_TRUE(network->FailLoad(OnlyLoad(AdFormat::Banner), "No fill."));
+    FramesUntilTime(6);  // the banner is rebuilt; the rewarded load takes long enough to start the next at once
+    FillOnly(AdFormat::Banner);
+    FillOnly(AdFormat::Rewarded);
+    FillOnly(AdFormat::Interstitial);
+    FillOnly(AdFormat::RewardedInterstitial);
+    ASSERT_TRUE(network->FailLoad(OnlyLoad(AdFormat::Rewarded), "No fill."));
+
+    ads->ShowRewarded("Shop");
+    ASSERT_TRUE(network->Present(OnlyShow(AdFormat::Rewarded)));
+    ASSERT_TRUE(network->GrantReward());
+    ASSERT_TRUE(network->Close());
+    Frames(2);
+    ads->ShowInterstitial("LevelCompleted");
+    ASSERT_TRUE(network->Present(OnlyShow(AdFormat::Interstitial)));
+    ASSERT_TRUE(network->Close());
+    ads->ShowRewardedInterstitial();
+    ASSERT_TRUE(network->Present(OnlyShow(AdFormat::RewardedInterstitial)));
+    ASSERT_TRUE(network->Close());
+    ads->SetBannerShown(false);
+    ads->SetBannerShown(true);
+    ASSERT_TRUE(network->TapBanner(MobileAds::AdPosition::Bottom));
+    FramesUntilTime(12);
+
+    EXPECT_EQ(probe->FirstCallUnderTheLock(), std::nullopt);
+    const std::set<std::string> calls = probe->Calls();
+    for (const char* call : {"MobileAds Initialize", "Rewarded Create", "Rewarded Load", "Rewarded IsLoaded",
+                             "Rewarded Show", "Interstitial Create", "Interstitial Load", "Interstitial IsLoaded",
+                             "Interstitial Show", "RewardedInterstitial Create", "RewardedInterstitial Load",
+                             "RewardedInterstitial Show", "Banner Create", "Banner Load", "Banner Hide",
+                             "Banner Show", "Banner Destroy"})
+        EXPECT_TRUE(calls.contains(call)) << call << " was never tried";
+}
+
 TEST_F(AdsService, EveryShowAndBannerSwitchIsACallInTheTrace) {
     std::vector<std::string> calls;
     const auto subscription = Services::AdmobAdsManager::OnAdCall().Subscribe(
