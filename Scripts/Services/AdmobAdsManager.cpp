@@ -73,6 +73,20 @@ std::shared_ptr<Ad> TakeFirst(std::vector<std::shared_ptr<Ad>>& cache) {
 
 }  // namespace
 
+const AdmobTestConfig& AdmobTestConfig::SampleIds() {
+    static const AdmobTestConfig samples = [] {
+        AdmobTestConfig ids;
+        ids.androidTestConfig = {"ca-app-pub-3940256099942544/5224354917", "ca-app-pub-3940256099942544/1033173712",
+                                 "ca-app-pub-3940256099942544/6300978111", "ca-app-pub-3940256099942544/5354046379",
+                                 AdBannerPosition::Bottom};
+        ids.iOSTestConfig = {"ca-app-pub-3940256099942544/1712485313", "ca-app-pub-3940256099942544/4411468910",
+                             "ca-app-pub-3940256099942544/2934735716", "ca-app-pub-3940256099942544/5354046379",
+                             AdBannerPosition::Bottom};
+        return ids;
+    }();
+    return samples;
+}
+
 // ---- The state ----------------------------------------------------------------------------------
 
 class AdmobAdsManager::Core : public std::enable_shared_from_this<Core> {
@@ -186,12 +200,13 @@ private:
 
 AdmobAdsManager::Core::Core() {
     // The network's public sample ids, from content.
-    if (const auto test = Engine::Resources::Load<AdmobTestConfig>("AdmobTestConfig")) {
-        androidTestConfig = test->androidTestConfig;
-        iOSTestConfig = test->iOSTestConfig;
-    } else {
-        Engine::Log::Error("Admob Ads Manager: no \"AdmobTestConfig\" asset; the test records have no ad unit ids");
-    }
+    const auto test = Engine::Resources::Load<AdmobTestConfig>("AdmobTestConfig");
+    if (!test)
+        Engine::Log::Error(
+            "Admob Ads Manager: no \"AdmobTestConfig\" asset; the test records use the network's sample ids");
+    const AdmobTestConfig& ids = test ? *test : AdmobTestConfig::SampleIds();
+    androidTestConfig = ids.androidTestConfig;
+    iOSTestConfig = ids.iOSTestConfig;
 }
 
 template <class... Args, class Member>

@@ -232,9 +232,12 @@ struct RewardedAdErrorArgs {
 };
 
 // The built-in test records: the advertising network's public sample ad unit ids (safe to show;
-// they always serve test ads). Authored as the asset "AdmobTestConfig", so the ids live in one
-// content file rather than in code.
+// they always serve test ads). Authored as the asset "AdmobTestConfig".
 struct AdmobTestConfig : Engine::Asset {
+    // The same ids as the shipped asset: what test ads use in a build that lacks it, so that they
+    // still load.
+    static const AdmobTestConfig& SampleIds();
+
     AdsConfig androidTestConfig;
     AdsConfig iOSTestConfig;
 
@@ -310,7 +313,8 @@ public:
 // - The paid event of a rewarded interstitial is revenue, not a reward: it grants nothing.
 // - The banner's opening switches the banner on again on the main loop, where BannerShown's
 //   listeners are; a failed banner is rebuilt after 3 seconds only while the switch is on.
-// - A missing "AdmobConfig" asset is an error line, and the defaults of a new record apply.
+// - A missing "AdmobConfig" asset is an error line, and the defaults of a new record apply; a
+//   missing "AdmobTestConfig" asset is an error line, and the sample ids apply.
 class AdmobAdsManager final : public IAdsManager {
 public:
     // Builds the test records and empty caches; touches neither the SDK nor the configuration.

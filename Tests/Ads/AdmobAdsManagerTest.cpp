@@ -47,6 +47,11 @@ protected:
         StartNetwork();
         Start(config);
     }
+    // Takes the shipped test ids out of the test's content.
+    void RemoveTestIds() {
+        std::filesystem::remove(content.Path() / "AdmobTestConfig.json");
+        Engine::Resources::SetRoot(content.Path());
+    }
     double Now() const { return Engine::Time::RealtimeSinceStartup(); }
     // Frames until the world's real time reaches `seconds`.
     void FramesUntilTime(double seconds) {
@@ -67,20 +72,28 @@ TEST_F(AdsService, AFreshServiceHasNothingReadyAndTheBannerOffAndAsksNothingOfTh
     EXPECT_TRUE(network->Pending().empty());
 }
 
-TEST_F(AdsService, TheBuiltInTestRecordsCarryTheNetworksSampleIds) {
-    Services::AdmobAdsManager fresh;
-    const Services::AdsConfig& android = fresh.AndroidTestConfig();
-    EXPECT_EQ(android.rewardedAdUnitId, AndroidRewarded);
-    EXPECT_EQ(android.interstitialUnitId, AndroidInterstitial);
-    EXPECT_EQ(android.bannerUnitId, AndroidBanner);
-    EXPECT_EQ(android.rewardedInterstitialUnitId, AndroidRewardedInterstitial);
-    EXPECT_EQ(android.bannerPosition, Services::AdBannerPosition::Bottom);
-    const Services::AdsConfig& ios = fresh.IOSTestConfig();
-    EXPECT_EQ(ios.rewardedAdUnitId, "ca-app-pub-3940256099942544/1712485313");
-    EXPECT_EQ(ios.interstitialUnitId, "ca-app-pub-3940256099942544/4411468910");
-    EXPECT_EQ(ios.bannerUnitId, "ca-app-pub-3940256099942544/2934735716");
-    EXPECT_EQ(ios.rewardedInterstitialUnitId, AndroidRewardedInterstitial);
-    EXPECT_EQ(ios.bannerPosition, Services::AdBannerPosition::Bottom);
+TEST_F(AdsService, TheBuiltInTestRecordsCarryTheNetworksSampleIdsWithTheAssetOrWithout) {
+    for (const bool assetMissing : {false, true}) {
+        SCOPED_TRACE(assetMissing ? "asset missing" : "shipped asset");
+        if (assetMissing) RemoveTestIds();
+        log.Clear();
+        Services::AdmobAdsManager fresh;
+        const Services::AdsConfig& android = fresh.AndroidTestConfig();
+        EXPECT_EQ(android.rewardedAdUnitId, AndroidRewarded);
+        EXPECT_EQ(android.interstitialUnitId, AndroidInterstitial);
+        EXPECT_EQ(android.bannerUnitId, AndroidBanner);
+        EXPECT_EQ(android.rewardedInterstitialUnitId, AndroidRewardedInterstitial);
+        EXPECT_EQ(android.bannerPosition, Services::AdBannerPosition::Bottom);
+        const Services::AdsConfig& ios = fresh.IOSTestConfig();
+        EXPECT_EQ(ios.rewardedAdUnitId, "ca-app-pub-3940256099942544/1712485313");
+        EXPECT_EQ(ios.interstitialUnitId, "ca-app-pub-3940256099942544/4411468910");
+        EXPECT_EQ(ios.bannerUnitId, "ca-app-pub-3940256099942544/2934735716");
+        EXPECT_EQ(ios.rewardedInterstitialUnitId, AndroidRewardedInterstitial);
+        EXPECT_EQ(ios.bannerPosition, Services::AdBannerPosition::Bottom);
+        const std::vector<std::string> missing{
+            "Admob Ads Manager: no \"AdmobTestConfig\" asset; the test records use the network's sample ids"};
+        EXPECT_EQ(log.Texts(LogLevel::Error), assetMissing ? missing : std::vector<std::string>{});
+    }
 }
 
 TEST_F(AdsService, InitReturnsAPromiseThatIsAlreadyResolvedInEditorAndDeviceRuns) {
@@ -112,17 +125,21 @@ TEST_F(AdsService, LoadsUseTheAndroidTestIdsWithTestAdsAndTheAuthoredAndroidIdsW
     struct Case {
         const char* name;
         bool useTestAds;
+        bool testIdsAsset;
         const char* rewarded;
         const char* interstitial;
         const char* banner;
         const char* rewardedInterstitial;
     };
     const Case cases[] = {
-        {"test ads", true, AndroidRewarded, AndroidInterstitial, AndroidBanner, AndroidRewardedInterstitial},
-        {"authored", false, "my-rewarded", "my-interstitial", "my-banner", "my-rewarded-interstitial"},
+        {"test ads", true, true, AndroidRewarded, AndroidInterstitial, AndroidBanner, AndroidRewardedInterstitial},
+        {"authored", false, true, "my-rewarded", "my-interstitial", "my-banner", "my-rewarded-interstitial"},
+        {"test ads, asset missing", true, false, AndroidRewarded, AndroidInterstitial, AndroidBanner,
+         AndroidRewardedInterstitial},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!c.testIdsAsset) RemoveTestIds();
         Restart(fmt::format(R"({{"useTestAds": {0}, "showBanner": true, "enableRewardedInterstitials": true,
             "androidConfig": {{"rewardedAdUnitId": "my-rewarded", "interstitialUnitId": "my-interstitial",
                                "bannerUnitId": "my-banner", "rewardedInterstitialUnitId": "my-rewarded-interstitial"}},
