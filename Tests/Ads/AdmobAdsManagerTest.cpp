@@ -478,6 +478,118 @@ TEST_F(AdsService, ASecondShowWhileOneIsPendingIsNotReadyAtOnceAndTheFirstStillS
                                           "Closed(Shop)"));
 }
 
+// ---- Reports that come after their show -----------------------------------------------------------
+
+enum class LateReport { Close, RewardThenClose, Failure };
+
+TEST_F(AdsService, WhatAnAdReportsAfterItsShowSettledLeavesTheNextShowAlone) {
+    struct Case {
+        const char* name;
+        LateReport report;
+        bool nextEarns;
+        RewardedShowResult nextResult;
+        std::vector<std::string> nextEvents;  // after the late report
+    };
+    const Case cases[] = {
+        {"late close", LateReport::Close, true, RewardedShowResult::Success,
+         {"Closed(Revive)", "Successfully(Revive)"}},
+        {"late reward and close", LateReport::RewardThenClose, false, RewardedShowResult::Canceled, {"Closed(Revive)"}},
+        {"late failure", LateReport::Failure, true, RewardedShowResult::Success,
+         {"Error(Revive,failed_showing,No window.)", "Closed(Revive)", "Successfully(Revive)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart(R"({"enableRewardedInterstitials": true, "showBanner": false})");
+        FramesUntilTime(Now() + 6);
+        FillOnly(AdFormat::Rewarded);  // took over 5 seconds: the next load starts at once
+        FillOnly(AdFormat::Rewarded);
+        FillOnly(AdFormat::RewardedInterstitial);
+        // The first show settles while its ad is on screen: a rewarded interstitial cannot come up over it.
+        const auto first = ads->ShowRewarded("Shop");
+        const int firstShow = OnlyShow(AdFormat::Rewarded);
+        ASSERT_TRUE(network->Present(firstShow));
+        ads->ShowRewardedInterstitial();
+        ASSERT_TRUE(network->Present(OnlyShow(AdFormat::RewardedInterstitial)));
+        Frame();
+        ASSERT_EQ(ResultOf(first), RewardedShowResult::Error);
+        const auto next = ads->ShowRewarded("Revive");
+        ASSERT_EQ(Shows(AdFormat::Rewarded).size(), 1u) << "the next ad waits for the screen";
+        const int nextShow = OnlyShow(AdFormat::Rewarded);
+        events.Clear();
+
+        switch (c.report) {
+            case LateReport::Close: ASSERT_TRUE(network->Close()); break;
+            case LateReport::RewardThenClose:
+                ASSERT_TRUE(network->GrantReward());
+                ASSERT_TRUE(network->Close());
+                break;
+            case LateReport::Failure: ASSERT_TRUE(network->FailShow(firstShow, "No window.")); break;
+        }
+        Frames(3);
+        EXPECT_EQ(next.CurrentState(), PromiseState::Pending);
+        if (c.report != LateReport::Failure) {
+            EXPECT_TRUE(log.Contains(LogLevel::Info, "Reward ad closed, but promise is null!"));
+        }
+
+        ASSERT_TRUE(network->Present(nextShow));
+        if (c.nextEarns) {
+            ASSERT_TRUE(network->GrantReward());
+        }
+        ASSERT_TRUE(network->Close());
+        Frames(3);
+        EXPECT_EQ(ResultOf(next), c.nextResult);
+        EXPECT_THAT(ShowEvents(), ElementsAreArray(c.nextEvents));
+        EXPECT_EQ(ResultOf(first), RewardedShowResult::Error);
+    }
+}
+
+TEST_F(AdsService, AShowTheSdkNeverAnswersEndsWithErrorAfterTenSecondsAndTheNextShowGoesOn) {
+    Start();
+    FramesUntilTime(6);
+    FillOnly(AdFormat::Rewarded);
+    FillOnly(AdFormat::Rewarded);
+    const double asked = Now();
+    const auto first = ads->ShowRewarded("Shop");
+    const int firstShow = OnlyShow(AdFormat::Rewarded);
+    FramesUntilTime(asked + 9.75);
+    EXPECT_EQ(first.CurrentState(), PromiseState::Pending) << "the SDK may still answer";
+    EXPECT_EQ(ResultOf(ads->ShowRewarded("Revive")), RewardedShowResult::NotReady);
+    FramesUntilTime(asked + 10.5);
+    EXPECT_EQ(ResultOf(first), RewardedShowResult::Error);
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Info, "Admob Ads Manager: Rewarded ad did not come up within 10 seconds; the show ends with Error"));
+
+    const auto next = ads->ShowRewarded("Revive");
+    ASSERT_EQ(Shows(AdFormat::Rewarded).size(), 2u);
+    ASSERT_TRUE(network->Present(Shows(AdFormat::Rewarded).back().id));
+    ASSERT_TRUE(network->GrantReward());
+    ASSERT_TRUE(network->Close());
+    Frames(3);
+    EXPECT_EQ(ResultOf(next), RewardedShowResult::Success);
+
+    // The first ad comes up at last: what it reports belongs to a show that has ended.
+    ASSERT_TRUE(network->Present(firstShow));
+    ASSERT_TRUE(network->GrantReward());
+    ASSERT_TRUE(network->Close());
+    Frames(3);
+    EXPECT_THAT(ShowEvents(), ElementsAre("AttemptToShow(Shop)", "ShowStarted(Shop)", "AttemptToShow(Revive)",
+                                          "Closed(Shop)", "AttemptToShow(Revive)", "ShowStarted(Revive)",
+                                          "Closed(Revive)", "Successfully(Revive)"));
+    EXPECT_EQ(ResultOf(first), RewardedShowResult::Error);
+}
+
+TEST_F(AdsService, AShowWhoseAdCameUpWaitsForTheViewerHoweverLong) {
+    Start();
+    FillOnly(AdFormat::Rewarded);
+    const auto promise = ads->ShowRewarded("Shop");
+    ASSERT_TRUE(network->Present(OnlyShow(AdFormat::Rewarded)));
+    FramesUntilTime(Now() + 60);  // the overlay grants the reward after its countdown
+    EXPECT_EQ(promise.CurrentState(), PromiseState::Pending);
+    ASSERT_TRUE(network->Close());
+    Frames(3);
+    EXPECT_EQ(ResultOf(promise), RewardedShowResult::Success);
+}
+
 // ---- Interstitials ------------------------------------------------------------------------------
 
 TEST_F(AdsService, AnInterstitialsPromiseResolvesOnlyAfterTheCloseAndOnInterstitialWatchedFollows) {
@@ -588,6 +700,24 @@ TEST_F(RewardedInterstitials, WithNothingCachedTheShowSettlesThePendingShowNotRe
     ASSERT_FALSE(ads->IsRewardedInterstitialReady());
     Frame();
     EXPECT_NE(ResultOf(pending), std::nullopt);
+}
+
+TEST_F(RewardedInterstitials, ADismissalAfterItsShowSettledLeavesTheNextShowAlone) {
+    ASSERT_TRUE(network->GrantReward());
+    Frame();
+    ASSERT_EQ(ResultOf(pending), RewardedShowResult::Success);
+    FramesUntilTime(6);
+    ads->ShowRewarded("Revive");  // nothing ready: asks for a load
+    FillOnly(AdFormat::Rewarded);
+    const auto next = ads->ShowRewarded("Revive");
+    ASSERT_TRUE(network->Close());  // the interstitial's dismissal, for the show that settled
+    Frames(3);
+    EXPECT_EQ(next.CurrentState(), PromiseState::Pending);
+    ASSERT_TRUE(network->Present(Shows(AdFormat::Rewarded).back().id));
+    ASSERT_TRUE(network->GrantReward());
+    ASSERT_TRUE(network->Close());
+    Frames(3);
+    EXPECT_EQ(ResultOf(next), RewardedShowResult::Success);
 }
 
 // ---- The banner ---------------------------------------------------------------------------------
