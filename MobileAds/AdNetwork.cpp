@@ -232,7 +232,23 @@ int NetworkCore::PickThread() {
     return -1;
 }
 
+void NetworkCore::SetCallProbe(AdNetwork::CallProbe probe) {
+    auto kept = probe ? std::make_shared<const AdNetwork::CallProbe>(std::move(probe)) : nullptr;
+    std::lock_guard guard(lock);
+    callProbe = std::move(kept);
+}
+
+void NetworkCore::Probe(std::string_view subject, std::string_view call) const {
+    std::shared_ptr<const AdNetwork::CallProbe> probe;
+    {
+        std::lock_guard guard(lock);
+        probe = callProbe;
+    }
+    if (probe) (*probe)(fmt::format("{0} {1}", subject, call));
+}
+
 void NetworkCore::Bind(AdBase& ad) {
+    Probe(ToString(ad.format), "Create");
     std::lock_guard guard(lock);
     ad.thread = PickThread();
     if (ad.format == AdFormat::Banner) {
@@ -258,6 +274,7 @@ int NetworkCore::Enqueue(Job request) {
 }
 
 void NetworkCore::Load(AdBase& ad) {
+    Probe(ToString(ad.format), "Load");
     bool again = false;
     {
         std::lock_guard guard(lock);
@@ -288,11 +305,13 @@ void NetworkCore::Load(AdBase& ad) {
 }
 
 bool NetworkCore::IsLoaded(const AdBase& ad) const {
+    Probe(ToString(ad.format), "IsLoaded");
     std::lock_guard guard(lock);
     return ad.state == AdBase::State::Loaded && !ad.destroyed;
 }
 
 void NetworkCore::Show(AdBase& ad) {
+    Probe(ToString(ad.format), "Show");
     std::optional<std::string> thrown;
     {
         std::lock_guard guard(lock);
@@ -325,16 +344,19 @@ void NetworkCore::Show(AdBase& ad) {
 }
 
 void NetworkCore::SetHidden(AdBase& banner, bool hidden) {
+    Probe(ToString(banner.format), hidden ? "Hide" : "Show");
     std::lock_guard guard(lock);
     banner.hidden = hidden;
 }
 
 void NetworkCore::Destroy(AdBase& banner) {
+    Probe(ToString(banner.format), "Destroy");
     std::lock_guard guard(lock);
     banner.destroyed = true;
 }
 
 void NetworkCore::Initialize(std::function<void()> complete) {
+    Probe("MobileAds", "Initialize");
     std::lock_guard guard(lock);
     if (shutDown) return;
     Job start;
@@ -681,5 +703,6 @@ bool AdNetwork::TapBanner(AdPosition position) { return core->TapBanner(position
 AdScreen AdNetwork::Screen() const { return core->Screen(); }
 void AdNetwork::Screen(AdScreen& into) const { core->Screen(into); }
 AdNetworkCounts AdNetwork::Counts() const { return core->Counts(); }
+void AdNetwork::SetCallProbe(CallProbe probe) { core->SetCallProbe(std::move(probe)); }
 
 }  // namespace MobileAds

@@ -22,9 +22,11 @@
 // a callback runs, so callbacks may call back into the SDK. Callbacks of one ad arrive in order on
 // one thread. What a callback throws is logged and the SDK thread goes on.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MobileAds/AdNetworkSettings.h"
@@ -125,6 +127,13 @@ public:
     // texts and list have grown.
     void Screen(AdScreen& into) const;
     AdNetworkCounts Counts() const;
+
+    // Tests: runs `probe` at the start of every call an ad object makes into the network, on the
+    // caller's thread, before the network takes its lock, with the call's name ("Rewarded Create",
+    // "Banner Hide"). A real SDK takes a lock of its own inside these calls: a probe can check that
+    // the caller holds none of its own. An empty probe removes it. Any thread.
+    using CallProbe = std::function<void(std::string_view call)>;
+    void SetCallProbe(CallProbe probe);
 
     // For the SDK's own classes.
     const std::shared_ptr<detail::NetworkCore>& Core() const { return core; }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -127,6 +128,7 @@ public:
     AdScreen Screen() const;
     void Screen(AdScreen& into) const;
     AdNetworkCounts Counts() const;
+    void SetCallProbe(AdNetwork::CallProbe probe);
 
 private:
     enum class Step { Init, Load, Show, Reward, Close, Open };
@@ -160,6 +162,7 @@ private:
     Delivery MakeDelivery(Job pending);
 
     // Without the lock.
+    void Probe(std::string_view subject, std::string_view call) const;
     void Apply(const Job& pending);
     void Dispatch(Delivery delivery);
     void ClockLoop();
@@ -181,6 +184,7 @@ private:
     FullScreenAdView presentedView;
     std::vector<std::weak_ptr<AdBase>> banners;
     AdNetworkCounts counts;
+    std::shared_ptr<const AdNetwork::CallProbe> callProbe;
 
     std::vector<std::unique_ptr<SdkThread>> threads;
     std::thread clock;

@@ -1,5 +1,6 @@
 #include "Scripts/Services/AdmobAdsManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
@@ -56,6 +57,8 @@ constexpr double LOAD_SPACING = 5;
 // So that the first load of each kind is never held back by the spacing.
 constexpr double NO_LOAD_YET = -100;
 constexpr float BANNER_RETRY_SECONDS = 3;
+// How long a rewarded ad may take to come up before its show ends with Error.
+constexpr float REWARDED_COME_UP_SECONDS = 10;
 
 const std::string& Text(const std::optional<std::string>& message) {
     static const std::string none;
@@ -70,7 +73,25 @@ std::shared_ptr<Ad> TakeFirst(std::vector<std::shared_ptr<Ad>>& cache) {
     return first;
 }
 
+void LogLate(std::string_view report) {
+    Engine::Log::Info(fmt::format("Admob Ads Manager: {0} came after its rewarded show ended; ignored", report));
+}
+
 }  // namespace
+
+const AdmobTestConfig& AdmobTestConfig::SampleIds() {
+    static const AdmobTestConfig samples = [] {
+        AdmobTestConfig ids;
+        ids.androidTestConfig = {"ca-app-pub-3940256099942544/5224354917", "ca-app-pub-3940256099942544/1033173712",
+                                 "ca-app-pub-3940256099942544/6300978111", "ca-app-pub-3940256099942544/5354046379",
+                                 AdBannerPosition::Bottom};
+        ids.iOSTestConfig = {"ca-app-pub-3940256099942544/1712485313", "ca-app-pub-3940256099942544/4411468910",
+                             "ca-app-pub-3940256099942544/2934735716", "ca-app-pub-3940256099942544/5354046379",
+                             AdBannerPosition::Bottom};
+        return ids;
+    }();
+    return samples;
+}
 
 // ---- The state ----------------------------------------------------------------------------------
 
@@ -101,6 +122,14 @@ public:
     std::vector<std::shared_ptr<MobileAds::InterstitialAd>> loadedInterstitialAds;
     std::vector<std::shared_ptr<MobileAds::RewardedInterstitialAd>> loadedRewardedInterstitialAds;
     RewardedPromise rewardedShowPromise;  // an empty handle while no rewarded show is pending
+    // The pending rewarded show's number (0 while none; numbers are never reused), the ad it took
+    // and whether that ad (or a rewarded interstitial shown for it) has come up.
+    std::uint64_t rewardedShow = 0;
+    std::uint64_t rewardedShowsBegun = 0;
+    std::shared_ptr<MobileAds::RewardedAd> rewardedShowAd;
+    bool rewardedShowUp = false;
+    // The rewarded interstitials shown while a rewarded show was pending, each with that show's number.
+    std::vector<std::pair<std::shared_ptr<MobileAds::RewardedInterstitialAd>, std::uint64_t>> rewardedInterstitialShows;
     // The interstitials on screen, each with the promise of its show (one, as a rule).
     std::vector<std::pair<std::shared_ptr<MobileAds::InterstitialAd>, Promise<>>> interstitialPromise;
     std::optional<std::string> currentPlacementId;
@@ -133,32 +162,36 @@ public:
     AdsConfig GetConfig() const;
     MobileAds::AdPosition GetBannerPosition() const;
     void TryInitBanner();
-    void TryResolveRewardedPromise(RewardedShowResult result);
+    // Settles rewarded show number `show` one hop later, if it is still pending then.
+    void TryResolveRewardedPromise(RewardedShowResult result, std::uint64_t show);
     void TryAddRewardedToCache();
     void TryAddInterstitialToCache();
     void TryAddRewardedInterstitialToCache();
 
-    // Rewarded ads.
+    // Rewarded ads. The show handlers are given the ad that reports.
+    using RewardedAdPtr = std::shared_ptr<MobileAds::RewardedAd>;
     void HandleRewardedAdLoaded();
     void HandleRewardedAdFailedToLoad(const MobileAds::AdError& error);
-    void HandleRewardedAdOpening();
-    void HandleRewardedAdFailedToShow(const MobileAds::AdError& error);
-    void HandleUserEarnedReward(const MobileAds::Reward& reward);
-    void HandleRewardedAdClosed();
+    void HandleRewardedAdOpening(const RewardedAdPtr& ad);
+    void HandleRewardedAdFailedToShow(const RewardedAdPtr& ad, const MobileAds::AdError& error);
+    void HandleUserEarnedReward(const RewardedAdPtr& ad, const MobileAds::Reward& reward);
+    void HandleRewardedAdClosed(const RewardedAdPtr& ad);
     void LoadingRewardedAd_OnAdFailedToLoad(const MobileAds::AdError& error);
     void LoadingRewardedAd_OnAdFailedToShow(const MobileAds::AdError& error);
     // Interstitials.
     void HandleInterstitialAdLoaded();
-    void HandleInterstitialAdClosed(std::shared_ptr<MobileAds::InterstitialAd> ad);
+    void HandleInterstitialAdClosed(const std::shared_ptr<MobileAds::InterstitialAd>& ad);
     void HandleInterstitialAdFailedToLoad(const MobileAds::AdError& error);
-    void HandleInterstitialAdFailedToShow(std::shared_ptr<MobileAds::InterstitialAd> ad, const MobileAds::AdError& error);
-    // Rewarded interstitials.
-    void HandleRewardedInterstitialLoaded(std::shared_ptr<MobileAds::RewardedInterstitialAd> ad,
-                                          const std::optional<MobileAds::AdError>& error);
-    void HandleRewardedInterstitialReward(const MobileAds::Reward& reward);
-    void HandleRewardedInterAdFailedToPresent(const MobileAds::AdError& error);
-    void HandleRewardedInterAdDidPresent() {}
-    void HandleRewardedInterAdDidDismiss();
+    void HandleInterstitialAdFailedToShow(const std::shared_ptr<MobileAds::InterstitialAd>& ad,
+                                          const MobileAds::AdError& error);
+    // Rewarded interstitials. The show handlers are given the ad that reports; the reward callback
+    // the number of the rewarded show pending when it was shown.
+    using RewardedInterstitialPtr = std::shared_ptr<MobileAds::RewardedInterstitialAd>;
+    void HandleRewardedInterstitialLoaded(RewardedInterstitialPtr ad, const std::optional<MobileAds::AdError>& error);
+    void HandleRewardedInterstitialReward(std::uint64_t show, const MobileAds::Reward& reward);
+    void HandleRewardedInterAdFailedToPresent(const RewardedInterstitialPtr& ad, const MobileAds::AdError& error);
+    void HandleRewardedInterAdDidPresent(const RewardedInterstitialPtr& ad);
+    void HandleRewardedInterAdDidDismiss(const RewardedInterstitialPtr& ad);
     // Revenue, not a reward: a viewer who closed early has not earned anything.
     void HandleRewardedInterPaidEvent(const MobileAds::AdValue&) {}
     // The banner.
@@ -173,27 +206,48 @@ private:
     // thread, the wait is asked on the main loop first (through the dispatcher): a promise takes
     // subscribers on one thread at a time. `then` does nothing once the service is gone.
     void OnMainLoop(Wait wait, float seconds, std::function<void(Core&)> then);
-    void SettleRewarded(RewardedShowResult result, const RewardedPromise& show);
+    void SettleRewarded(RewardedShowResult result, std::uint64_t show);
+    void TimeOutRewardedShow(std::uint64_t show);
+    std::uint64_t PendingRewardedShow() const;
+    // Under `lock`: the number of the pending show that `ad` was taken for; 0 when none is.
+    std::uint64_t ShowOfLocked(const RewardedAdPtr& ad) const;
+    // The number of the show a rewarded interstitial was shown for (0: none), which it reports no more.
+    std::uint64_t TakeRewardedInterstitialShow(const RewardedInterstitialPtr& ad);
+    // The interstitial on screen with its promise, taken out of the list; empty when it is not there.
+    std::pair<std::shared_ptr<MobileAds::InterstitialAd>, Promise<>> TakeInterstitialShow(
+        const std::shared_ptr<MobileAds::InterstitialAd>& ad);
     float RetryDelay() const;
     // A handler of an SDK event that reaches this service while it lives.
     template <class... Args, class Member>
     Engine::Handler<Args...> Bind(Member member);
+    // The same for an event of `ad`, handed the ad first. The ad keeps its handlers, so they know
+    // it by a weak reference.
+    template <class... Args, class Ad, class Member>
+    Engine::Handler<Args...> BindAd(const std::shared_ptr<Ad>& ad, Member member);
 };
 
 AdmobAdsManager::Core::Core() {
     // The network's public sample ids, from content.
-    if (const auto test = Engine::Resources::Load<AdmobTestConfig>("AdmobTestConfig")) {
-        androidTestConfig = test->androidTestConfig;
-        iOSTestConfig = test->iOSTestConfig;
-    } else {
-        Engine::Log::Error("Admob Ads Manager: no \"AdmobTestConfig\" asset; the test records have no ad unit ids");
-    }
+    const auto test = Engine::Resources::Load<AdmobTestConfig>("AdmobTestConfig");
+    if (!test)
+        Engine::Log::Error(
+            "Admob Ads Manager: no \"AdmobTestConfig\" asset; the test records use the network's sample ids");
+    const AdmobTestConfig& ids = test ? *test : AdmobTestConfig::SampleIds();
+    androidTestConfig = ids.androidTestConfig;
+    iOSTestConfig = ids.iOSTestConfig;
 }
 
 template <class... Args, class Member>
 Engine::Handler<Args...> AdmobAdsManager::Core::Bind(Member member) {
     return Engine::Handler<Args...>([weak = weak_from_this(), member](Args... args) {
         if (const auto core = weak.lock()) ((*core).*member)(args...);
+    });
+}
+
+template <class... Args, class Ad, class Member>
+Engine::Handler<Args...> AdmobAdsManager::Core::BindAd(const std::shared_ptr<Ad>& ad, Member member) {
+    return Engine::Handler<Args...>([weak = weak_from_this(), self = std::weak_ptr<Ad>(ad), member](Args... args) {
+        if (const auto core = weak.lock()) ((*core).*member)(self.lock(), args...);
     });
 }
 
@@ -268,8 +322,11 @@ Vantler::Core::IPromise<> AdmobAdsManager::Core::Init() {
 
 // ---- Loading ------------------------------------------------------------------------------------
 
+// The SDK takes a lock of its own inside every call, and may hold it while it calls back into this
+// service: ads are made, and ads replaced in a slot are let go, outside `lock`.
+
 void AdmobAdsManager::Core::TryAddRewardedToCache() {
-    std::shared_ptr<MobileAds::RewardedAd> ad;
+    std::string adUnitId;
     std::size_t ready = 0;
     {
         std::lock_guard guard(lock);
@@ -278,17 +335,22 @@ void AdmobAdsManager::Core::TryAddRewardedToCache() {
         if (now - lastRewardedLoadAttempt < LOAD_SPACING) return;
         if (static_cast<long long>(readyRewardedAds.size()) >= Config->rewardedCacheSize) return;
         lastRewardedLoadAttempt = now;
-        ad = MobileAds::RewardedAd::Create(
-            Text(Config->useTestAds ? androidTestConfig.rewardedAdUnitId : Config->androidConfig.rewardedAdUnitId));
-        loadingRewardedAd = ad;
+        adUnitId =
+            Text(Config->useTestAds ? androidTestConfig.rewardedAdUnitId : Config->androidConfig.rewardedAdUnitId);
         ready = readyRewardedAds.size();
+    }
+    const auto ad = MobileAds::RewardedAd::Create(std::move(adUnitId));
+    RewardedAdPtr replaced;
+    {
+        std::lock_guard guard(lock);
+        replaced = std::exchange(loadingRewardedAd, ad);
     }
     ad->OnLoaded.Subscribe(Bind<>(&Core::HandleRewardedAdLoaded));
     ad->OnLoadFailed.Subscribe(Bind<const MobileAds::AdError&>(&Core::HandleRewardedAdFailedToLoad));
-    ad->OnOpening.Subscribe(Bind<>(&Core::HandleRewardedAdOpening));
-    ad->OnShowFailed.Subscribe(Bind<const MobileAds::AdError&>(&Core::HandleRewardedAdFailedToShow));
-    ad->OnRewardEarned.Subscribe(Bind<const MobileAds::Reward&>(&Core::HandleUserEarnedReward));
-    ad->OnClosed.Subscribe(Bind<>(&Core::HandleRewardedAdClosed));
+    ad->OnOpening.Subscribe(BindAd<>(ad, &Core::HandleRewardedAdOpening));
+    ad->OnShowFailed.Subscribe(BindAd<const MobileAds::AdError&>(ad, &Core::HandleRewardedAdFailedToShow));
+    ad->OnRewardEarned.Subscribe(BindAd<const MobileAds::Reward&>(ad, &Core::HandleUserEarnedReward));
+    ad->OnClosed.Subscribe(BindAd<>(ad, &Core::HandleRewardedAdClosed));
     ad->OnLoadFailed.Subscribe(Bind<const MobileAds::AdError&>(&Core::LoadingRewardedAd_OnAdFailedToLoad));
     ad->OnShowFailed.Subscribe(Bind<const MobileAds::AdError&>(&Core::LoadingRewardedAd_OnAdFailedToShow));
     ad->Load(MobileAds::AdRequest{});
@@ -297,7 +359,7 @@ void AdmobAdsManager::Core::TryAddRewardedToCache() {
 }
 
 void AdmobAdsManager::Core::TryAddInterstitialToCache() {
-    std::shared_ptr<MobileAds::InterstitialAd> ad;
+    std::string adUnitId;
     std::size_t cached = 0;
     {
         std::lock_guard guard(lock);
@@ -306,22 +368,20 @@ void AdmobAdsManager::Core::TryAddInterstitialToCache() {
         if (now - lastInterLoadAttempt < LOAD_SPACING) return;
         if (static_cast<long long>(loadedInterstitialAds.size()) >= Config->interstitialCacheSize) return;
         lastInterLoadAttempt = now;
-        ad = MobileAds::InterstitialAd::Create(
-            Text(Config->useTestAds ? androidTestConfig.interstitialUnitId : Config->androidConfig.interstitialUnitId));
-        loadingInterstitialAd = ad;
+        adUnitId =
+            Text(Config->useTestAds ? androidTestConfig.interstitialUnitId : Config->androidConfig.interstitialUnitId);
         cached = loadedInterstitialAds.size();
     }
-    // The ad's own handlers know it by a weak reference: the ad keeps its handlers.
-    const std::weak_ptr<MobileAds::InterstitialAd> self = ad;
+    const auto ad = MobileAds::InterstitialAd::Create(std::move(adUnitId));
+    std::shared_ptr<MobileAds::InterstitialAd> replaced;
+    {
+        std::lock_guard guard(lock);
+        replaced = std::exchange(loadingInterstitialAd, ad);
+    }
     ad->OnLoaded.Subscribe(Bind<>(&Core::HandleInterstitialAdLoaded));
-    ad->OnClosed.Subscribe(Engine::Handler<>([weak = weak_from_this(), self] {
-        if (const auto core = weak.lock()) core->HandleInterstitialAdClosed(self.lock());
-    }));
+    ad->OnClosed.Subscribe(BindAd<>(ad, &Core::HandleInterstitialAdClosed));
     ad->OnLoadFailed.Subscribe(Bind<const MobileAds::AdError&>(&Core::HandleInterstitialAdFailedToLoad));
-    ad->OnShowFailed.Subscribe(Engine::Handler<const MobileAds::AdError&>([weak = weak_from_this(), self](
-                                                                             const MobileAds::AdError& error) {
-        if (const auto core = weak.lock()) core->HandleInterstitialAdFailedToShow(self.lock(), error);
-    }));
+    ad->OnShowFailed.Subscribe(BindAd<const MobileAds::AdError&>(ad, &Core::HandleInterstitialAdFailedToShow));
     ad->Load(MobileAds::AdRequest{});
     Engine::Log::Info(
         fmt::format("Admob Ads Manager: Adding interstitial ad to the cache... Current cache size: {0}", cached));
@@ -357,8 +417,9 @@ void AdmobAdsManager::Core::HandleRewardedAdLoaded() {
 void AdmobAdsManager::Core::HandleRewardedAdFailedToLoad(const MobileAds::AdError& error) {
     OnMainLoop(Wait::Unscaled, RetryDelay(), [](Core& core) { core.TryAddRewardedToCache(); });
     Engine::Log::Info("Admob Ads Manager: Rewarded ad failed to load: " + Text(error.message));
+    RewardedAdPtr failed;  // declared before the guard, so let go after it
     std::lock_guard guard(lock);
-    loadingRewardedAd.reset();
+    failed = std::exchange(loadingRewardedAd, nullptr);
 }
 
 void AdmobAdsManager::Core::LoadingRewardedAd_OnAdFailedToLoad(const MobileAds::AdError& error) {
@@ -396,7 +457,7 @@ void AdmobAdsManager::Core::HandleInterstitialAdFailedToLoad(const MobileAds::Ad
     OnMainLoop(Wait::Unscaled, RetryDelay(), [](Core& core) { core.TryAddInterstitialToCache(); });
 }
 
-void AdmobAdsManager::Core::HandleRewardedInterstitialLoaded(std::shared_ptr<MobileAds::RewardedInterstitialAd> ad,
+void AdmobAdsManager::Core::HandleRewardedInterstitialLoaded(RewardedInterstitialPtr ad,
                                                             const std::optional<MobileAds::AdError>& error) {
     if (!ad || error) {
         Engine::Log::Info("Admob Ads Manager: failed to load rewarded interstitial: " +
@@ -404,9 +465,9 @@ void AdmobAdsManager::Core::HandleRewardedInterstitialLoaded(std::shared_ptr<Mob
         OnMainLoop(Wait::Unscaled, RetryDelay(), [](Core& core) { core.TryAddRewardedInterstitialToCache(); });
         return;
     }
-    ad->OnPresentFailed.Subscribe(Bind<const MobileAds::AdError&>(&Core::HandleRewardedInterAdFailedToPresent));
-    ad->OnPresented.Subscribe(Bind<>(&Core::HandleRewardedInterAdDidPresent));
-    ad->OnDismissed.Subscribe(Bind<>(&Core::HandleRewardedInterAdDidDismiss));
+    ad->OnPresentFailed.Subscribe(BindAd<const MobileAds::AdError&>(ad, &Core::HandleRewardedInterAdFailedToPresent));
+    ad->OnPresented.Subscribe(BindAd<>(ad, &Core::HandleRewardedInterAdDidPresent));
+    ad->OnDismissed.Subscribe(BindAd<>(ad, &Core::HandleRewardedInterAdDidDismiss));
     ad->OnPaid.Subscribe(Bind<const MobileAds::AdValue&>(&Core::HandleRewardedInterPaidEvent));
     std::size_t cached = 0;
     {
@@ -438,6 +499,7 @@ Vantler::Core::IPromise<RewardedShowResult> AdmobAdsManager::Core::ShowRewarded(
         return RewardedPromise::Resolved(RewardedShowResult::NotReady);
     }
     RewardedPromise promise;
+    std::uint64_t show = 0;
     {
         std::lock_guard guard(lock);
         // One rewarded ad on screen at a time: replacing the pending promise would leave it
@@ -446,16 +508,19 @@ Vantler::Core::IPromise<RewardedShowResult> AdmobAdsManager::Core::ShowRewarded(
         promise = RewardedPromise::Create();
         currentPlacementId = placementId;
         rewardedShowPromise = promise;
+        show = rewardedShow = ++rewardedShowsBegun;
+        rewardedShowUp = false;
         rewardEarned = false;
     }
     promise.Done([](const RewardedShowResult& result) {
         Engine::Log::Info(fmt::format("Rewarded ad resolved. Reward earned: {0}", ToString(result)));
     });
     OnRewardedShowStarted.Raise(placementId);
-    std::shared_ptr<MobileAds::RewardedAd> ad;
+    RewardedAdPtr ad;
     {
         std::lock_guard guard(lock);
         ad = TakeFirst(readyRewardedAds);
+        rewardedShowAd = ad;
     }
     try {
         // (No ad only if another thread took the last one meanwhile: the same as one not loaded.)
@@ -469,36 +534,36 @@ Vantler::Core::IPromise<RewardedShowResult> AdmobAdsManager::Core::ShowRewarded(
             Engine::Log::Info(fmt::format(
                 "Admob Ads Manager: Showing rewarded from cache. Remaining ready ads amount: {0}", remaining));
             TryAddRewardedToCache();
+            // So that an SDK that never answers cannot hold every later show back.
+            OnMainLoop(Wait::Unscaled, REWARDED_COME_UP_SECONDS,
+                       [show](Core& core) { core.TimeOutRewardedShow(show); });
         } else {
-            TryResolveRewardedPromise(RewardedShowResult::NotReady);
+            TryResolveRewardedPromise(RewardedShowResult::NotReady, show);
         }
     } catch (const std::exception& error) {
         Engine::Log::Info(std::string("Error while trying to show rewarded ad. ") + error.what());
-        TryResolveRewardedPromise(RewardedShowResult::Error);
+        TryResolveRewardedPromise(RewardedShowResult::Error, show);
         TryAddRewardedToCache();
     }
     return promise;
 }
 
-void AdmobAdsManager::Core::TryResolveRewardedPromise(RewardedShowResult result) {
-    RewardedPromise show;
-    {
-        std::lock_guard guard(lock);
-        show = rewardedShowPromise;
-    }
-    // The show this request belongs to: a request that arrives after it settled finds it gone.
+void AdmobAdsManager::Core::TryResolveRewardedPromise(RewardedShowResult result, std::uint64_t show) {
     OnMainLoop(Wait::NextFrame, 0, [result, show](Core& core) { core.SettleRewarded(result, show); });
 }
 
-void AdmobAdsManager::Core::SettleRewarded(RewardedShowResult result, const RewardedPromise& show) {
+void AdmobAdsManager::Core::SettleRewarded(RewardedShowResult result, std::uint64_t show) {
     RewardedPromise promise;
+    RewardedAdPtr shownAd;
     bool earned = false;
     std::string placement;
     {
         std::lock_guard guard(lock);
-        if (!rewardedShowPromise || !(rewardedShowPromise == show)) return;
+        if (show == 0 || rewardedShow != show) return;
         // Cleared before it resolves, so a callback that shows again starts a show of its own.
         promise = std::exchange(rewardedShowPromise, RewardedPromise{});
+        rewardedShow = 0;
+        shownAd = std::exchange(rewardedShowAd, nullptr);
         earned = rewardEarned;
         placement = Text(currentPlacementId);
     }
@@ -509,36 +574,79 @@ void AdmobAdsManager::Core::SettleRewarded(RewardedShowResult result, const Rewa
     if (earned) OnRewardedSuccessfully.Raise(placement);
 }
 
-void AdmobAdsManager::Core::HandleRewardedAdOpening() { Engine::Log::Info("Rewarded ad is opening..."); }
-
-void AdmobAdsManager::Core::HandleRewardedAdFailedToShow(const MobileAds::AdError& error) {
-    Engine::Log::Info("Rewarded ad failed to show! " + Text(error.message));
-    TryResolveRewardedPromise(RewardedShowResult::Error);
+void AdmobAdsManager::Core::TimeOutRewardedShow(std::uint64_t show) {
+    {
+        std::lock_guard guard(lock);
+        if (rewardedShow != show || rewardedShowUp) return;
+    }
+    Engine::Log::Info(fmt::format(
+        "Admob Ads Manager: Rewarded ad did not come up within {0} seconds; the show ends with Error",
+        REWARDED_COME_UP_SECONDS));
+    SettleRewarded(RewardedShowResult::Error, show);
 }
 
-void AdmobAdsManager::Core::HandleUserEarnedReward(const MobileAds::Reward&) {
-    Engine::Log::Info("Reward earned...");
+std::uint64_t AdmobAdsManager::Core::PendingRewardedShow() const {
     std::lock_guard guard(lock);
-    rewardEarned = true;
+    return rewardedShow;
 }
 
-void AdmobAdsManager::Core::HandleRewardedAdClosed() {
+std::uint64_t AdmobAdsManager::Core::ShowOfLocked(const RewardedAdPtr& ad) const {
+    return ad && ad == rewardedShowAd ? rewardedShow : 0;
+}
+
+void AdmobAdsManager::Core::HandleRewardedAdOpening(const RewardedAdPtr& ad) {
+    Engine::Log::Info("Rewarded ad is opening...");
+    std::lock_guard guard(lock);
+    if (ShowOfLocked(ad) != 0) rewardedShowUp = true;
+}
+
+void AdmobAdsManager::Core::HandleRewardedAdFailedToShow(const RewardedAdPtr& ad, const MobileAds::AdError& error) {
+    Engine::Log::Info("Rewarded ad failed to show! " + Text(error.message));
+    std::uint64_t show = 0;
+    {
+        std::lock_guard guard(lock);
+        show = ShowOfLocked(ad);
+    }
+    if (show == 0) {
+        LogLate("A failure to show");
+        return;
+    }
+    TryResolveRewardedPromise(RewardedShowResult::Error, show);
+}
+
+void AdmobAdsManager::Core::HandleUserEarnedReward(const RewardedAdPtr& ad, const MobileAds::Reward&) {
+    Engine::Log::Info("Reward earned...");
+    bool late = false;
+    {
+        std::lock_guard guard(lock);
+        late = ShowOfLocked(ad) == 0;
+        if (!late) rewardEarned = true;
+    }
+    if (late) LogLate("A reward");
+}
+
+void AdmobAdsManager::Core::HandleRewardedAdClosed(const RewardedAdPtr& ad) {
+    std::uint64_t show = 0;
     bool earned = false;
     {
         std::lock_guard guard(lock);
-        earned = rewardEarned;
+        show = ShowOfLocked(ad);
+        earned = show != 0 && rewardEarned;
     }
     Engine::Log::Info(fmt::format("Reward ad closed. Reward earned: {0}", earned ? "True" : "False"));
-    OnMainLoop(Wait::NextFrame, 0, [](Core& core) {
+    OnMainLoop(Wait::NextFrame, 0, [show](Core& core) {
         bool pending = false;
         bool earnedNow = false;
         {
             std::lock_guard guard(core.lock);
-            pending = static_cast<bool>(core.rewardedShowPromise);
+            pending = show != 0 && core.rewardedShow == show;
             earnedNow = core.rewardEarned;
         }
-        if (!pending) Engine::Log::Info("Reward ad closed, but promise is null!");
-        core.TryResolveRewardedPromise(earnedNow ? RewardedShowResult::Success : RewardedShowResult::Canceled);
+        if (!pending) {
+            Engine::Log::Info("Reward ad closed, but promise is null!");
+            return;
+        }
+        core.TryResolveRewardedPromise(earnedNow ? RewardedShowResult::Success : RewardedShowResult::Canceled, show);
     });
 }
 
@@ -577,43 +685,33 @@ Vantler::Core::IPromise<> AdmobAdsManager::Core::ShowInterstitial() {
     }
 }
 
-void AdmobAdsManager::Core::HandleInterstitialAdClosed(std::shared_ptr<MobileAds::InterstitialAd> ad) {
-    OnMainLoop(Wait::NextFrame, 0, [ad = std::move(ad)](Core& core) {
-        Promise<> promise;
-        {
-            std::lock_guard guard(core.lock);
-            auto& shown = core.interstitialPromise;
-            for (auto it = shown.begin(); it != shown.end(); ++it) {
-                if (it->first == ad) {
-                    promise = std::move(it->second);
-                    shown.erase(it);
-                    break;
-                }
-            }
-        }
+std::pair<std::shared_ptr<MobileAds::InterstitialAd>, Promise<>> AdmobAdsManager::Core::TakeInterstitialShow(
+    const std::shared_ptr<MobileAds::InterstitialAd>& ad) {
+    std::pair<std::shared_ptr<MobileAds::InterstitialAd>, Promise<>> taken;
+    std::lock_guard guard(lock);
+    auto& shown = interstitialPromise;
+    const auto found = std::find_if(shown.begin(), shown.end(), [&](const auto& entry) { return entry.first == ad; });
+    if (found == shown.end()) return taken;
+    taken = std::move(*found);
+    shown.erase(found);
+    return taken;
+}
+
+void AdmobAdsManager::Core::HandleInterstitialAdClosed(const std::shared_ptr<MobileAds::InterstitialAd>& ad) {
+    OnMainLoop(Wait::NextFrame, 0, [ad](Core& core) {
+        const Promise<> promise = core.TakeInterstitialShow(ad).second;
         if (promise) promise.Resolve();
         core.OnInterstitialWatched.Raise();
         core.TryAddInterstitialToCache();
     });
 }
 
-void AdmobAdsManager::Core::HandleInterstitialAdFailedToShow(std::shared_ptr<MobileAds::InterstitialAd> ad,
+void AdmobAdsManager::Core::HandleInterstitialAdFailedToShow(const std::shared_ptr<MobileAds::InterstitialAd>& ad,
                                                             const MobileAds::AdError& error) {
     Engine::Log::Info("Admob Ads Manager: Interstitial failed to show: " + Text(error.message));
     const std::string message = error.message ? *error.message : std::string("Interstitial failed to show");
-    OnMainLoop(Wait::NextFrame, 0, [ad = std::move(ad), message](Core& core) {
-        Promise<> promise;
-        {
-            std::lock_guard guard(core.lock);
-            auto& shown = core.interstitialPromise;
-            for (auto it = shown.begin(); it != shown.end(); ++it) {
-                if (it->first == ad) {
-                    promise = std::move(it->second);
-                    shown.erase(it);
-                    break;
-                }
-            }
-        }
+    OnMainLoop(Wait::NextFrame, 0, [ad, message](Core& core) {
+        const Promise<> promise = core.TakeInterstitialShow(ad).second;
         if (promise) promise.Reject(std::runtime_error(message));
         core.TryAddInterstitialToCache();
     });
@@ -628,50 +726,78 @@ bool AdmobAdsManager::Core::IsRewardedInterstitialReady() const {
 
 void AdmobAdsManager::Core::ShowRewardedInterstitial() {
     Trace("ShowRewardedInterstitial");
+    // Its outcome belongs to the rewarded show pending now (the main loop's, as this call is).
+    const std::uint64_t show = PendingRewardedShow();
     if (!IsRewardedInterstitialReady()) {
-        TryResolveRewardedPromise(RewardedShowResult::NotReady);
+        TryResolveRewardedPromise(RewardedShowResult::NotReady, show);
         return;
     }
+    RewardedInterstitialPtr ad;
     try {
         Engine::Log::Info("Showing rewarded interstitial ad from cache.");
-        std::shared_ptr<MobileAds::RewardedInterstitialAd> ad;
         {
             std::lock_guard guard(lock);
             ad = TakeFirst(loadedRewardedInterstitialAds);
+            if (ad && show != 0) rewardedInterstitialShows.emplace_back(ad, show);
         }
         if (!ad) throw std::runtime_error("no rewarded interstitial left in the cache");
-        ad->Show(Bind<const MobileAds::Reward&>(&Core::HandleRewardedInterstitialReward));
+        ad->Show([weak = weak_from_this(), show](const MobileAds::Reward& reward) {
+            if (const auto core = weak.lock()) core->HandleRewardedInterstitialReward(show, reward);
+        });
         TryAddRewardedInterstitialToCache();
     } catch (const std::exception& error) {
         Engine::Log::Error(error.what());
+        if (ad) TakeRewardedInterstitialShow(ad);
         TryAddRewardedInterstitialToCache();
-        TryResolveRewardedPromise(RewardedShowResult::Error);
+        TryResolveRewardedPromise(RewardedShowResult::Error, show);
     }
 }
 
-void AdmobAdsManager::Core::HandleRewardedInterstitialReward(const MobileAds::Reward& reward) {
+std::uint64_t AdmobAdsManager::Core::TakeRewardedInterstitialShow(const RewardedInterstitialPtr& ad) {
+    std::pair<RewardedInterstitialPtr, std::uint64_t> taken;  // let go after the lock
+    std::lock_guard guard(lock);
+    auto& shown = rewardedInterstitialShows;
+    const auto found = std::find_if(shown.begin(), shown.end(), [&](const auto& entry) { return entry.first == ad; });
+    if (found == shown.end()) return 0;
+    taken = std::move(*found);
+    shown.erase(found);
+    return taken.second;
+}
+
+void AdmobAdsManager::Core::HandleRewardedInterstitialReward(std::uint64_t show, const MobileAds::Reward& reward) {
+    bool pending = false;
     bool earned = false;
     {
         std::lock_guard guard(lock);
-        if (reward.amount > 0) rewardEarned = true;
+        pending = show != 0 && rewardedShow == show;
+        if (pending && reward.amount > 0) rewardEarned = true;
         earned = rewardEarned;
     }
-    TryResolveRewardedPromise(earned ? RewardedShowResult::Success : RewardedShowResult::Canceled);
+    TryResolveRewardedPromise(earned ? RewardedShowResult::Success : RewardedShowResult::Canceled, show);
     Engine::Log::Info(fmt::format("Rewarded interstitial reward: {0}, {1}", reward.amount, reward.type));
+    if (show != 0 && !pending) LogLate("A rewarded interstitial's reward");
 }
 
-void AdmobAdsManager::Core::HandleRewardedInterAdFailedToPresent(const MobileAds::AdError&) {
-    TryResolveRewardedPromise(RewardedShowResult::Error);
+void AdmobAdsManager::Core::HandleRewardedInterAdFailedToPresent(const RewardedInterstitialPtr& ad,
+                                                                 const MobileAds::AdError&) {
+    TryResolveRewardedPromise(RewardedShowResult::Error, TakeRewardedInterstitialShow(ad));
     TryAddRewardedInterstitialToCache();
 }
 
-void AdmobAdsManager::Core::HandleRewardedInterAdDidDismiss() {
+void AdmobAdsManager::Core::HandleRewardedInterAdDidPresent(const RewardedInterstitialPtr& ad) {
+    std::lock_guard guard(lock);
+    for (const auto& [shown, show] : rewardedInterstitialShows)
+        if (shown == ad && show == rewardedShow) rewardedShowUp = true;
+}
+
+void AdmobAdsManager::Core::HandleRewardedInterAdDidDismiss(const RewardedInterstitialPtr& ad) {
+    const std::uint64_t show = TakeRewardedInterstitialShow(ad);
     bool earned = false;
     {
         std::lock_guard guard(lock);
         earned = rewardEarned;
     }
-    TryResolveRewardedPromise(earned ? RewardedShowResult::Success : RewardedShowResult::Canceled);
+    TryResolveRewardedPromise(earned ? RewardedShowResult::Success : RewardedShowResult::Canceled, show);
     TryAddRewardedInterstitialToCache();
 }
 

@@ -232,9 +232,12 @@ struct RewardedAdErrorArgs {
 };
 
 // The built-in test records: the advertising network's public sample ad unit ids (safe to show;
-// they always serve test ads). Authored as the asset "AdmobTestConfig", so the ids live in one
-// content file rather than in code.
+// they always serve test ads). Authored as the asset "AdmobTestConfig".
 struct AdmobTestConfig : Engine::Asset {
+    // The same ids as the shipped asset: what test ads use in a build that lacks it, so that they
+    // still load.
+    static const AdmobTestConfig& SampleIds();
+
     AdsConfig androidTestConfig;
     AdsConfig iOSTestConfig;
 
@@ -304,13 +307,20 @@ public:
 // Decisions of our own (the rest is as the game's design says):
 // - A ShowRewarded while another rewarded show is still pending is answered NotReady at once and
 //   takes nothing from the cache, so that every rewarded promise settles exactly once.
-// - A settlement that a rewarded show asked for applies only to that show's promise.
+// - A rewarded show whose ad has not come up 10 seconds (real time) after it was asked to show
+//   ends with Error, so that an SDK that never answers cannot hold every later show back. Once the
+//   ad is up, the show waits for the viewer however long they take.
+// - A settlement that a rewarded show asked for applies only to that show's promise. What a
+//   rewarded ad reports belongs to the show that showed it, and what a rewarded interstitial
+//   reports to the show pending when it was shown (or to none): a report that comes after its show
+//   ended is logged and changes nothing, so it never settles or rewards a later show.
 // - Each interstitial's promise belongs to its ad: it resolves when that ad closes, and is
 //   rejected with the SDK's message (a new load following) when the SDK fails to present it.
 // - The paid event of a rewarded interstitial is revenue, not a reward: it grants nothing.
 // - The banner's opening switches the banner on again on the main loop, where BannerShown's
 //   listeners are; a failed banner is rebuilt after 3 seconds only while the switch is on.
-// - A missing "AdmobConfig" asset is an error line, and the defaults of a new record apply.
+// - A missing "AdmobConfig" asset is an error line, and the defaults of a new record apply; a
+//   missing "AdmobTestConfig" asset is an error line, and the sample ids apply.
 class AdmobAdsManager final : public IAdsManager {
 public:
     // Builds the test records and empty caches; touches neither the SDK nor the configuration.
@@ -343,7 +353,8 @@ public:
     EventView<> OnBannerStateChanged();
     // The banner switch; false until the first SetBannerShown.
     IStatefulEvent<bool>& BannerShown();
-    // Shows a cached rewarded interstitial; its outcome settles the pending rewarded promise, if any.
+    // Shows a cached rewarded interstitial; its outcome settles the rewarded promise pending at this
+    // call, if any.
     void ShowRewardedInterstitial();
     bool IsRewardedInterstitialReady();
 

@@ -47,6 +47,11 @@ protected:
         StartNetwork();
         Start(config);
     }
+    // Takes the shipped test ids out of the test's content.
+    void RemoveTestIds() {
+        std::filesystem::remove(content.Path() / "AdmobTestConfig.json");
+        Engine::Resources::SetRoot(content.Path());
+    }
     double Now() const { return Engine::Time::RealtimeSinceStartup(); }
     // Frames until the world's real time reaches `seconds`.
     void FramesUntilTime(double seconds) {
@@ -67,20 +72,28 @@ TEST_F(AdsService, AFreshServiceHasNothingReadyAndTheBannerOffAndAsksNothingOfTh
     EXPECT_TRUE(network->Pending().empty());
 }
 
-TEST_F(AdsService, TheBuiltInTestRecordsCarryTheNetworksSampleIds) {
-    Services::AdmobAdsManager fresh;
-    const Services::AdsConfig& android = fresh.AndroidTestConfig();
-    EXPECT_EQ(android.rewardedAdUnitId, AndroidRewarded);
-    EXPECT_EQ(android.interstitialUnitId, AndroidInterstitial);
-    EXPECT_EQ(android.bannerUnitId, AndroidBanner);
-    EXPECT_EQ(android.rewardedInterstitialUnitId, AndroidRewardedInterstitial);
-    EXPECT_EQ(android.bannerPosition, Services::AdBannerPosition::Bottom);
-    const Services::AdsConfig& ios = fresh.IOSTestConfig();
-    EXPECT_EQ(ios.rewardedAdUnitId, "ca-app-pub-3940256099942544/1712485313");
-    EXPECT_EQ(ios.interstitialUnitId, "ca-app-pub-3940256099942544/4411468910");
-    EXPECT_EQ(ios.bannerUnitId, "ca-app-pub-3940256099942544/2934735716");
-    EXPECT_EQ(ios.rewardedInterstitialUnitId, AndroidRewardedInterstitial);
-    EXPECT_EQ(ios.bannerPosition, Services::AdBannerPosition::Bottom);
+TEST_F(AdsService, TheBuiltInTestRecordsCarryTheNetworksSampleIdsWithTheAssetOrWithout) {
+    for (const bool assetMissing : {false, true}) {
+        SCOPED_TRACE(assetMissing ? "asset missing" : "shipped asset");
+        if (assetMissing) RemoveTestIds();
+        log.Clear();
+        Services::AdmobAdsManager fresh;
+        const Services::AdsConfig& android = fresh.AndroidTestConfig();
+        EXPECT_EQ(android.rewardedAdUnitId, AndroidRewarded);
+        EXPECT_EQ(android.interstitialUnitId, AndroidInterstitial);
+        EXPECT_EQ(android.bannerUnitId, AndroidBanner);
+        EXPECT_EQ(android.rewardedInterstitialUnitId, AndroidRewardedInterstitial);
+        EXPECT_EQ(android.bannerPosition, Services::AdBannerPosition::Bottom);
+        const Services::AdsConfig& ios = fresh.IOSTestConfig();
+        EXPECT_EQ(ios.rewardedAdUnitId, "ca-app-pub-3940256099942544/1712485313");
+        EXPECT_EQ(ios.interstitialUnitId, "ca-app-pub-3940256099942544/4411468910");
+        EXPECT_EQ(ios.bannerUnitId, "ca-app-pub-3940256099942544/2934735716");
+        EXPECT_EQ(ios.rewardedInterstitialUnitId, AndroidRewardedInterstitial);
+        EXPECT_EQ(ios.bannerPosition, Services::AdBannerPosition::Bottom);
+        const std::vector<std::string> missing{
+            "Admob Ads Manager: no \"AdmobTestConfig\" asset; the test records use the network's sample ids"};
+        EXPECT_EQ(log.Texts(LogLevel::Error), assetMissing ? missing : std::vector<std::string>{});
+    }
 }
 
 TEST_F(AdsService, InitReturnsAPromiseThatIsAlreadyResolvedInEditorAndDeviceRuns) {
@@ -112,17 +125,21 @@ TEST_F(AdsService, LoadsUseTheAndroidTestIdsWithTestAdsAndTheAuthoredAndroidIdsW
     struct Case {
         const char* name;
         bool useTestAds;
+        bool testIdsAsset;
         const char* rewarded;
         const char* interstitial;
         const char* banner;
         const char* rewardedInterstitial;
     };
     const Case cases[] = {
-        {"test ads", true, AndroidRewarded, AndroidInterstitial, AndroidBanner, AndroidRewardedInterstitial},
-        {"authored", false, "my-rewarded", "my-interstitial", "my-banner", "my-rewarded-interstitial"},
+        {"test ads", true, true, AndroidRewarded, AndroidInterstitial, AndroidBanner, AndroidRewardedInterstitial},
+        {"authored", false, true, "my-rewarded", "my-interstitial", "my-banner", "my-rewarded-interstitial"},
+        {"test ads, asset missing", true, false, AndroidRewarded, AndroidInterstitial, AndroidBanner,
+         AndroidRewardedInterstitial},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!c.testIdsAsset) RemoveTestIds();
         Restart(fmt::format(R"({{"useTestAds": {0}, "showBanner": true, "enableRewardedInterstitials": true,
             "androidConfig": {{"rewardedAdUnitId": "my-rewarded", "interstitialUnitId": "my-interstitial",
                                "bannerUnitId": "my-banner", "rewardedInterstitialUnitId": "my-rewarded-interstitial"}},
@@ -461,6 +478,118 @@ TEST_F(AdsService, ASecondShowWhileOneIsPendingIsNotReadyAtOnceAndTheFirstStillS
                                           "Closed(Shop)"));
 }
 
+// ---- Reports that come after their show -----------------------------------------------------------
+
+enum class LateReport { Close, RewardThenClose, Failure };
+
+TEST_F(AdsService, WhatAnAdReportsAfterItsShowSettledLeavesTheNextShowAlone) {
+    struct Case {
+        const char* name;
+        LateReport report;
+        bool nextEarns;
+        RewardedShowResult nextResult;
+        std::vector<std::string> nextEvents;  // after the late report
+    };
+    const Case cases[] = {
+        {"late close", LateReport::Close, true, RewardedShowResult::Success,
+         {"Closed(Revive)", "Successfully(Revive)"}},
+        {"late reward and close", LateReport::RewardThenClose, false, RewardedShowResult::Canceled, {"Closed(Revive)"}},
+        {"late failure", LateReport::Failure, true, RewardedShowResult::Success,
+         {"Error(Revive,failed_showing,No window.)", "Closed(Revive)", "Successfully(Revive)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart(R"({"enableRewardedInterstitials": true, "showBanner": false})");
+        FramesUntilTime(Now() + 6);
+        FillOnly(AdFormat::Rewarded);  // took over 5 seconds: the next load starts at once
+        FillOnly(AdFormat::Rewarded);
+        FillOnly(AdFormat::RewardedInterstitial);
+        // The first show settles while its ad is on screen: a rewarded interstitial cannot come up over it.
+        const auto first = ads->ShowRewarded("Shop");
+        const int firstShow = OnlyShow(AdFormat::Rewarded);
+        ASSERT_TRUE(network->Present(firstShow));
+        ads->ShowRewardedInterstitial();
+        ASSERT_TRUE(network->Present(OnlyShow(AdFormat::RewardedInterstitial)));
+        Frame();
+        ASSERT_EQ(ResultOf(first), RewardedShowResult::Error);
+        const auto next = ads->ShowRewarded("Revive");
+        ASSERT_EQ(Shows(AdFormat::Rewarded).size(), 1u) << "the next ad waits for the screen";
+        const int nextShow = OnlyShow(AdFormat::Rewarded);
+        events.Clear();
+
+        switch (c.report) {
+            case LateReport::Close: ASSERT_TRUE(network->Close()); break;
+            case LateReport::RewardThenClose:
+                ASSERT_TRUE(network->GrantReward());
+                ASSERT_TRUE(network->Close());
+                break;
+            case LateReport::Failure: ASSERT_TRUE(network->FailShow(firstShow, "No window.")); break;
+        }
+        Frames(3);
+        EXPECT_EQ(next.CurrentState(), PromiseState::Pending);
+        if (c.report != LateReport::Failure) {
+            EXPECT_TRUE(log.Contains(LogLevel::Info, "Reward ad closed, but promise is null!"));
+        }
+
+        ASSERT_TRUE(network->Present(nextShow));
+        if (c.nextEarns) {
+            ASSERT_TRUE(network->GrantReward());
+        }
+        ASSERT_TRUE(network->Close());
+        Frames(3);
+        EXPECT_EQ(ResultOf(next), c.nextResult);
+        EXPECT_THAT(ShowEvents(), ElementsAreArray(c.nextEvents));
+        EXPECT_EQ(ResultOf(first), RewardedShowResult::Error);
+    }
+}
+
+TEST_F(AdsService, AShowTheSdkNeverAnswersEndsWithErrorAfterTenSecondsAndTheNextShowGoesOn) {
+    Start();
+    FramesUntilTime(6);
+    FillOnly(AdFormat::Rewarded);
+    FillOnly(AdFormat::Rewarded);
+    const double asked = Now();
+    const auto first = ads->ShowRewarded("Shop");
+    const int firstShow = OnlyShow(AdFormat::Rewarded);
+    FramesUntilTime(asked + 9.75);
+    EXPECT_EQ(first.CurrentState(), PromiseState::Pending) << "the SDK may still answer";
+    EXPECT_EQ(ResultOf(ads->ShowRewarded("Revive")), RewardedShowResult::NotReady);
+    FramesUntilTime(asked + 10.5);
+    EXPECT_EQ(ResultOf(first), RewardedShowResult::Error);
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Info, "Admob Ads Manager: Rewarded ad did not come up within 10 seconds; the show ends with Error"));
+
+    const auto next = ads->ShowRewarded("Revive");
+    ASSERT_EQ(Shows(AdFormat::Rewarded).size(), 2u);
+    ASSERT_TRUE(network->Present(Shows(AdFormat::Rewarded).back().id));
+    ASSERT_TRUE(network->GrantReward());
+    ASSERT_TRUE(network->Close());
+    Frames(3);
+    EXPECT_EQ(ResultOf(next), RewardedShowResult::Success);
+
+    // The first ad comes up at last: what it reports belongs to a show that has ended.
+    ASSERT_TRUE(network->Present(firstShow));
+    ASSERT_TRUE(network->GrantReward());
+    ASSERT_TRUE(network->Close());
+    Frames(3);
+    EXPECT_THAT(ShowEvents(), ElementsAre("AttemptToShow(Shop)", "ShowStarted(Shop)", "AttemptToShow(Revive)",
+                                          "Closed(Shop)", "AttemptToShow(Revive)", "ShowStarted(Revive)",
+                                          "Closed(Revive)", "Successfully(Revive)"));
+    EXPECT_EQ(ResultOf(first), RewardedShowResult::Error);
+}
+
+TEST_F(AdsService, AShowWhoseAdCameUpWaitsForTheViewerHoweverLong) {
+    Start();
+    FillOnly(AdFormat::Rewarded);
+    const auto promise = ads->ShowRewarded("Shop");
+    ASSERT_TRUE(network->Present(OnlyShow(AdFormat::Rewarded)));
+    FramesUntilTime(Now() + 60);  // the overlay grants the reward after its countdown
+    EXPECT_EQ(promise.CurrentState(), PromiseState::Pending);
+    ASSERT_TRUE(network->Close());
+    Frames(3);
+    EXPECT_EQ(ResultOf(promise), RewardedShowResult::Success);
+}
+
 // ---- Interstitials ------------------------------------------------------------------------------
 
 TEST_F(AdsService, AnInterstitialsPromiseResolvesOnlyAfterTheCloseAndOnInterstitialWatchedFollows) {
@@ -573,6 +702,24 @@ TEST_F(RewardedInterstitials, WithNothingCachedTheShowSettlesThePendingShowNotRe
     EXPECT_NE(ResultOf(pending), std::nullopt);
 }
 
+TEST_F(RewardedInterstitials, ADismissalAfterItsShowSettledLeavesTheNextShowAlone) {
+    ASSERT_TRUE(network->GrantReward());
+    Frame();
+    ASSERT_EQ(ResultOf(pending), RewardedShowResult::Success);
+    FramesUntilTime(6);
+    ads->ShowRewarded("Revive");  // nothing ready: asks for a load
+    FillOnly(AdFormat::Rewarded);
+    const auto next = ads->ShowRewarded("Revive");
+    ASSERT_TRUE(network->Close());  // the interstitial's dismissal, for the show that settled
+    Frames(3);
+    EXPECT_EQ(next.CurrentState(), PromiseState::Pending);
+    ASSERT_TRUE(network->Present(Shows(AdFormat::Rewarded).back().id));
+    ASSERT_TRUE(network->GrantReward());
+    ASSERT_TRUE(network->Close());
+    Frames(3);
+    EXPECT_EQ(ResultOf(next), RewardedShowResult::Success);
+}
+
 // ---- The banner ---------------------------------------------------------------------------------
 
 TEST_F(AdsService, TheBannerSwitchNotifiesOnEverySetAndShowsTheBannerItHas) {
@@ -681,6 +828,43 @@ TEST_F(AdsService, EventsArriveOnTheThreadsTheDesignGivesThem) {
     EXPECT_EQ(events.OnMain("ShowStarted(Shop)"), true);
     EXPECT_EQ(events.OnMain("Closed(Shop)"), true);
     EXPECT_EQ(events.OnMain("Successfully(Shop)"), true);
+}
+
+TEST_F(AdsService, NoSdkCallIsMadeWhileTheServiceHoldsItsLock) {
+    std::optional<ServiceLockProbe> probe;
+    Start(R"({"showBanner": true, "enableRewardedInterstitials": true})", [&] { probe.emplace(*network, *ads); });
+    ASSERT_TRUE(network->FailLoad(OnlyLoad(AdFormat::Banner), "No fill."));
+    FramesUntilTime(6);  // the banner is rebuilt; the rewarded load takes long enough to start the next at once
+    FillOnly(AdFormat::Banner);
+    FillOnly(AdFormat::Rewarded);
+    FillOnly(AdFormat::Interstitial);
+    FillOnly(AdFormat::RewardedInterstitial);
+    ASSERT_TRUE(network->FailLoad(OnlyLoad(AdFormat::Rewarded), "No fill."));
+
+    ads->ShowRewarded("Shop");
+    ASSERT_TRUE(network->Present(OnlyShow(AdFormat::Rewarded)));
+    ASSERT_TRUE(network->GrantReward());
+    ASSERT_TRUE(network->Close());
+    Frames(2);
+    ads->ShowInterstitial("LevelCompleted");
+    ASSERT_TRUE(network->Present(OnlyShow(AdFormat::Interstitial)));
+    ASSERT_TRUE(network->Close());
+    ads->ShowRewardedInterstitial();
+    ASSERT_TRUE(network->Present(OnlyShow(AdFormat::RewardedInterstitial)));
+    ASSERT_TRUE(network->Close());
+    ads->SetBannerShown(false);
+    ads->SetBannerShown(true);
+    ASSERT_TRUE(network->TapBanner(MobileAds::AdPosition::Bottom));
+    FramesUntilTime(12);
+
+    EXPECT_EQ(probe->FirstCallUnderTheLock(), std::nullopt);
+    const std::set<std::string> calls = probe->Calls();
+    for (const char* call : {"MobileAds Initialize", "Rewarded Create", "Rewarded Load", "Rewarded IsLoaded",
+                             "Rewarded Show", "Interstitial Create", "Interstitial Load", "Interstitial IsLoaded",
+                             "Interstitial Show", "RewardedInterstitial Create", "RewardedInterstitial Load",
+                             "RewardedInterstitial Show", "Banner Create", "Banner Load", "Banner Hide",
+                             "Banner Show", "Banner Destroy"})
+        EXPECT_TRUE(calls.contains(call)) << call << " was never tried";
 }
 
 TEST_F(AdsService, EveryShowAndBannerSwitchIsACallInTheTrace) {

@@ -82,6 +82,34 @@ TEST_F(AdsConcurrent, TenThousandRequestsAndShowsOnRandomFailuresAndThreadsSettl
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Exception).empty());
 }
 
+TEST_F(AdsConcurrent, NoSdkCallOnAnyThreadIsMadeWhileTheServiceHoldsItsLock) {
+    StartNetwork(MobileAds::AdNetworkSettings::ReadText(
+                     R"({"seed": 4, "loadLatency": {"min": 0, "max": 0.001}, "showLatency": {"min": 0, "max": 0.001},
+                         "fillRate": 0.8, "loadFailureRate": 0.1, "showFailureRate": 0.15,
+                         "callbackThread": "Any", "callbackThreadCount": 4, "rewardSeconds": 0})"),
+                 Timing::Free);
+    std::optional<ServiceLockProbe> probe;
+    Start(R"({"showBanner": true, "enableRewardedInterstitials": true})", [&] { probe.emplace(*network, *ads); });
+    std::mt19937 random(9);
+    for (int step = 0; step < 400; ++step) {
+        switch (random() % 7) {
+            case 0: ads->ShowRewarded("Soak"); break;
+            case 1: ads->ShowInterstitial("LevelCompleted"); break;
+            case 2: ads->ShowRewardedInterstitial(); break;
+            case 3: ads->SetBannerShown(random() % 4 != 0); break;
+            case 4: network->TapBanner(MobileAds::AdPosition::Bottom); break;
+            case 5: network->GrantReward(); break;
+            default: network->Close(); break;
+        }
+        Frame(5);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ(probe->FirstCallUnderTheLock(), std::nullopt);
+    EXPECT_TRUE(probe->Calls().contains("Rewarded Create"));
+    probe.reset();
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Exception).empty());
+}
+
 // Every line the service logs in a seeded headless run, as the main loop saw them.
 std::vector<std::string> HeadlessRun(int seed) {
     Engine::LogCapture log;

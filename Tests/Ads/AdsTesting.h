@@ -7,12 +7,17 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -102,6 +107,72 @@ private:
     std::thread::id mainThread = std::this_thread::get_id();
 };
 
+// Tries the service's lock from another thread inside every SDK call: a caller that holds it keeps
+// the try waiting, as a real SDK, which takes its own lock there, would be kept waiting by a
+// callback that needs the service. Remembers the first call made under the lock (and stops trying
+// then, so a failing run stays short) and the name of every call it saw.
+class ServiceLockProbe {
+public:
+    // Installs itself on the network; make it before the service's Init and drop it before the service.
+    ServiceLockProbe(AdNetwork& network, Services::AdmobAdsManager& service)
+        : network(network), state(std::make_shared<State>(service)) {
+        network.SetCallProbe([state = state](std::string_view call) { state->Try(call); });
+    }
+    ~ServiceLockProbe() {
+        network.SetCallProbe(nullptr);
+        std::vector<std::shared_future<void>> tries;
+        {
+            std::lock_guard guard(state->lock);
+            state->stopped = true;
+            tries.swap(state->tries);
+        }
+        for (const auto& tried : tries) tried.wait();
+    }
+    ServiceLockProbe(const ServiceLockProbe&) = delete;
+    ServiceLockProbe& operator=(const ServiceLockProbe&) = delete;
+
+    std::optional<std::string> FirstCallUnderTheLock() const {
+        std::lock_guard guard(state->lock);
+        return state->underTheLock;
+    }
+    std::set<std::string> Calls() const {
+        std::lock_guard guard(state->lock);
+        return state->calls;
+    }
+
+private:
+    // Long enough for any thread to be scheduled; the lock is only ever held for a few lines.
+    static constexpr auto PATIENCE = std::chrono::seconds(2);
+
+    struct State {
+        explicit State(Services::AdmobAdsManager& service) : service(service) {}
+        void Try(std::string_view call) {
+            std::shared_future<void> tried;
+            {
+                std::lock_guard guard(lock);
+                calls.emplace(call);
+                if (stopped || underTheLock) return;
+                // IsRewardedReady only takes the service's lock and reads a list.
+                tried = std::async(std::launch::async, [&service = service] { service.IsRewardedReady(); }).share();
+                tries.push_back(tried);
+            }
+            if (tried.wait_for(PATIENCE) == std::future_status::ready) return;
+            std::lock_guard guard(lock);
+            if (!underTheLock) underTheLock = std::string(call);
+        }
+
+        Services::AdmobAdsManager& service;
+        std::mutex lock;
+        bool stopped = false;
+        std::vector<std::shared_future<void>> tries;  // kept until the end: a try may outlast its call
+        std::optional<std::string> underTheLock;
+        std::set<std::string> calls;
+    };
+
+    AdNetwork& network;
+    std::shared_ptr<State> state;
+};
+
 class AdsTest : public ::testing::Test {
 protected:
     static constexpr const char* DefaultConfig = R"({"useTestAds": true, "showBanner": false})";
@@ -133,10 +204,12 @@ protected:
     }
     // A network (manual unless one was started), the configuration, and the service after Init
     // and one frame (the SDK's start-up completes and the main thread is known).
-    void Start(const std::string& config = DefaultConfig) {
+    // `beforeInit` runs once the service exists.
+    void Start(const std::string& config = DefaultConfig, const std::function<void()>& beforeInit = {}) {
         if (!network) StartNetwork();
         Configure(config);
         ads = std::make_unique<Services::AdmobAdsManager>();
+        if (beforeInit) beforeInit();
         Record();
         ads->Init();
         Frame();
