@@ -1,12 +1,14 @@
 // One fixed step of the board (the pointer, then gravity) on a 7x7 and a 50x50 board, at rest with
 // a finger held on a token and while every token falls, finding the token below either by the
-// whole-column scan or by the walk down from the token.
+// whole-column scan or by the walk down from the token. And the build of a board at a level's
+// start from empty pools, which makes every token, past the pool's limit on large boards.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "Bench/AllocationCounter.h"
 #include "Engine/Assets/Prefab.h"
@@ -165,6 +167,54 @@ BENCHMARK(BoardFixedStep)
     ->Args({50, 0, 0})
     ->Args({50, 1, 1})
     ->Args({50, 1, 0});
+
+// A level's first build: the pools are empty, so every token of the layout is made. The layout
+// fills both halves of the grid, 2 * size * size tokens, so from 23x23 up the pool passes its
+// limit of 1000.
+void BoardBuild(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    Game::RegisterComponents();
+    Engine::World world;
+    Quenlow::Utils::Pool<Game::TokenView>::Dispose();
+    auto& board = Engine::GameObject::Create("Board").AddComponent<Game::Board>();
+    const auto kind = MakeKind();
+    auto layout = std::make_shared<Game::BoardConfiguration>();
+    layout->width = layout->height = size;
+    layout->possibleTokens = {kind};
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < 2 * size; ++y) {
+            Game::CellPosition cell;
+            cell.token = kind;
+            cell.position = {x, y};
+            layout->cells.push_back(cell);
+        }
+    const Game::TokenView& prefab = *kind->prefab->Root().GetComponent<Game::TokenView>();
+
+    long long allocations = 0;
+    std::size_t errors = 0;
+    std::optional<Engine::LogCapture> log;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (auto* pool = Quenlow::Utils::Pool<Game::TokenView>::Find(prefab.GetInstanceID())) pool->DisposeAll();
+        Quenlow::Utils::Pool<Game::TokenView>::Dispose();
+        world.FreeDestroyed();
+        log.emplace();
+        state.ResumeTiming();
+        const long long before = Bench::heapAllocations.load(std::memory_order_relaxed);
+        board.Build(layout);
+        allocations += Bench::heapAllocations.load(std::memory_order_relaxed) - before;
+        state.PauseTiming();
+        errors = log->Texts(Engine::LogLevel::Error).size();
+        log.reset();
+        state.ResumeTiming();
+    }
+    state.counters["tokens"] = static_cast<double>(board.Tokens().size());
+    state.counters["allocs_per_build"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["errors_logged"] = static_cast<double>(errors);
+    if (auto* pool = Quenlow::Utils::Pool<Game::TokenView>::Find(prefab.GetInstanceID())) pool->DisposeAll();
+    Quenlow::Utils::Pool<Game::TokenView>::Dispose();
+}
+BENCHMARK(BoardBuild)->ArgName("size")->Arg(8)->Arg(32)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
