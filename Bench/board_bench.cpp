@@ -1,7 +1,8 @@
 // One fixed step of the board (the pointer, then gravity) on a 7x7 and a 50x50 board, at rest with
 // a finger held on a token and while every token falls, finding the token below either by the
 // whole-column scan or by the walk down from the token. And the build of a board at a level's
-// start from empty pools, which makes every token, past the pool's limit on large boards.
+// start from empty pools, which makes every token, and the pool alone making as many tokens as a
+// 300x300 layout would ask for, far past its limit of 1000.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -168,6 +169,13 @@ BENCHMARK(BoardFixedStep)
     ->Args({50, 1, 1})
     ->Args({50, 1, 0});
 
+// Empties the token pools and frees their items, so that the next request makes every token.
+void DropPools(Engine::World& world, const Game::TokenView& prefab) {
+    if (auto* pool = Quenlow::Utils::Pool<Game::TokenView>::Find(prefab.GetInstanceID())) pool->DisposeAll();
+    Quenlow::Utils::Pool<Game::TokenView>::Dispose();
+    world.FreeDestroyed();
+}
+
 // A level's first build: the pools are empty, so every token of the layout is made. The layout
 // fills both halves of the grid, 2 * size * size tokens, so from 23x23 up the pool passes its
 // limit of 1000.
@@ -195,9 +203,7 @@ void BoardBuild(benchmark::State& state) {
     std::optional<Engine::LogCapture> log;
     for (auto _ : state) {
         state.PauseTiming();
-        if (auto* pool = Quenlow::Utils::Pool<Game::TokenView>::Find(prefab.GetInstanceID())) pool->DisposeAll();
-        Quenlow::Utils::Pool<Game::TokenView>::Dispose();
-        world.FreeDestroyed();
+        DropPools(world, prefab);
         log.emplace();
         state.ResumeTiming();
         const long long before = Bench::heapAllocations.load(std::memory_order_relaxed);
@@ -208,13 +214,50 @@ void BoardBuild(benchmark::State& state) {
         log.reset();
         state.ResumeTiming();
     }
+    if (board.Tokens().size() != layout->cells.size()) state.SkipWithError("the layout was not built");
     state.counters["tokens"] = static_cast<double>(board.Tokens().size());
     state.counters["allocs_per_build"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["errors_logged"] = static_cast<double>(errors);
-    if (auto* pool = Quenlow::Utils::Pool<Game::TokenView>::Find(prefab.GetInstanceID())) pool->DisposeAll();
-    Quenlow::Utils::Pool<Game::TokenView>::Dispose();
+    DropPools(world, prefab);
 }
-BENCHMARK(BoardBuild)->ArgName("size")->Arg(8)->Arg(32)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoardBuild)->ArgName("size")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The pool making count tokens from one template, none returned: per token the cost stays the
+// same past the limit, and the limit is reported once.
+void PoolMakesPastItsLimit(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Game::RegisterComponents();
+    Engine::World world;
+    Quenlow::Utils::Pool<Game::TokenView>::Dispose();
+    const auto kind = MakeKind();
+    const Game::TokenView& prefab = *kind->prefab->Root().GetComponent<Game::TokenView>();
+
+    long long allocations = 0;
+    std::size_t errors = 0;
+    std::optional<Engine::LogCapture> log;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DropPools(world, prefab);
+        log.emplace();
+        state.ResumeTiming();
+        const long long before = Bench::heapAllocations.load(std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(&Quenlow::Utils::Pool<Game::TokenView>::GetFromPool(prefab));
+        allocations += Bench::heapAllocations.load(std::memory_order_relaxed) - before;
+        state.PauseTiming();
+        errors = log->Texts(Engine::LogLevel::Error).size();
+        log.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_token"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_token"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations()) / count;
+    state.counters["errors_logged"] = static_cast<double>(errors);
+    DropPools(world, prefab);
+}
+// 2048 tokens: a full 32x32 grid; 90,000: a 300x300 layout's shown rows; 180,000: its whole grid.
+BENCHMARK(PoolMakesPastItsLimit)->ArgName("tokens")->Arg(1000)->Arg(2048)->Arg(90000)->Arg(180000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -130,8 +130,16 @@ void Board::Build(Engine::AssetPtr<BoardConfiguration> configuration) {
         grid.clear();
         return;
     }
-    columns = std::max(layout->width, 0);
-    rows = std::max(layout->height, 0) * 2;
+    if (!layout->HasPlayableSize()) {
+        Engine::Log::Error(fmt::format("Board layout \"{0}\" is {1}x{2}: a side must be {3} to {4}; the board stays empty",
+                                       layout->Path().empty() ? layout->Name() : layout->Path(), layout->width,
+                                       layout->height, BoardConfiguration::MIN_SIDE, BoardConfiguration::MAX_SIDE));
+        columns = rows = 0;
+        grid.clear();
+        return;
+    }
+    columns = layout->width;
+    rows = layout->height * 2;
     grid.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), {});
     tokens.reserve(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
     if (layout->possibleTokens.empty())
