@@ -1,4 +1,5 @@
-// Sizes on the shipped game scene: a layout whose sides are out of range is refused.
+// Sizes on the shipped game scene: every token of a board has the board's size, however the
+// layout scales the board, and a layout whose sides are out of range is refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +20,57 @@ protected:
             if (level->number == number) return level;
         throw std::runtime_error(fmt::format("no shipped level {0}", number));
     }
+
+    float BoardScale() const { return TheBoard().gameObject().LossyScale().x; }
+
+    // Every token standing on the board has the board's size on both axes.
+    void ExpectEveryTokenAtTheBoardsSize(const std::string& when) const {
+        SCOPED_TRACE(when);
+        ASSERT_FALSE(TheBoard().Tokens().empty());
+        int offSize = 0;
+        std::string example;
+        for (const auto& token : TheBoard().Tokens()) {
+            const Engine::Vector3 scale = token->gameObject().LossyScale();
+            if (std::abs(scale.x - BoardScale()) <= 1e-4f && std::abs(scale.y - BoardScale()) <= 1e-4f) continue;
+            if (offSize++ == 0)
+                example = fmt::format("the token at ({0}, {1}) has {2} x {3}", token->Position().x,
+                                      token->Position().y, scale.x, scale.y);
+        }
+        EXPECT_EQ(offSize, 0) << "of " << TheBoard().Tokens().size() << " tokens on a board of scale "
+                              << BoardScale() << "; " << example;
+    }
 };
+
+// Level 12 is 8x8, fitted smaller than the empty 7x7 tray it starts from; level 2 is 5x5,
+// fitted larger than level 12. Tokens made before the fit, replacements made after it and a token
+// taking off for the picture must all agree with the board.
+TEST_F(BoardSizes, EveryTokenOfAScaledBoardHasTheBoardsSizeFromItsStartToItsFlight) {
+    LoadGame();
+    manager->Begin(LevelNumber(12));
+    WaitForRest();
+    ASSERT_GT(std::abs(BoardScale() - 1), 0.05f) << "the layout should scale this board";
+    ExpectEveryTokenAtTheBoardsSize("level 12, start tokens");
+
+    manager->Begin(LevelNumber(2));
+    WaitForRest();
+    ExpectEveryTokenAtTheBoardsSize("level 2 after level 12, start tokens");
+
+    const auto chain = LongestChain();
+    ASSERT_GE(chain.size(), 3u);
+    DragThrough(chain);
+    Engine::Handle<Game::TokenView> first = TheBoard().Selection().front();
+    ASSERT_TRUE(first);
+    const float onBoard = first->gameObject().LossyScale().x;
+    input.Live().FingerUp(1);
+    for (int i = 0; i < 10 && first->IsOnBoard(); ++i) Frames(1);
+    ASSERT_FALSE(first->IsOnBoard()) << "the chain was not collected";
+    // The flight's curve starts at 1: the first frames of the flight keep the size on the board.
+    const float takingOff = first->gameObject().LossyScale().x;
+    EXPECT_NEAR(takingOff / onBoard, 1, 0.03) << "the token's size jumps when its flight starts";
+
+    WaitForRest();
+    ExpectEveryTokenAtTheBoardsSize("level 2, after a collection with its replacements");
+}
 
 // Layouts are files anyone can edit. One that would overflow the row count (2147483647 rows
 // doubled), take gigabytes of grid (10000x10000) or has a side of 0 or less is refused with one
