@@ -1,8 +1,8 @@
-// One fixed step of the board (the pointer, then gravity) on a 7x7 and a 50x50 board, at rest with
-// a finger held on a token and while every token falls, finding the token below either by the
-// whole-column scan or by the walk down from the token. And the build of a board at a level's
-// start from empty pools, which makes every token, and the pool alone making as many tokens as a
-// 300x300 layout would ask for, far past its limit of 1000.
+// One fixed step of the board (the pointer, then gravity) on a 7x7 and a 32x32 board, the largest
+// a layout may be, at rest with a finger held on a token and while every token falls, finding the
+// token below either by the whole-column scan or by the walk down from the token. And the build of
+// a board at a level's start from empty pools, which makes every token, and the pool alone making
+// as many tokens as a 300x300 layout would ask for, far past its limit of 1000.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -122,7 +122,7 @@ void BoardFixedStep(benchmark::State& state) {
     level->number = 1;
     level->board = MakeLayout(size, falling, kind);
     auto begin = [&] {
-        Engine::LogCapture quiet;  // a 50x50 board outgrows the pool's 1000, which says so
+        Engine::LogCapture quiet;  // a 32x32 board outgrows the pool's 1000, which says so
         manager.Begin(level);
         // Slow enough that the tokens are still falling after many thousand steps.
         board.maxFallSpeed = falling ? 0.002f : 5;
@@ -164,10 +164,10 @@ BENCHMARK(BoardFixedStep)
     ->Args({7, 0, 0})
     ->Args({7, 1, 1})
     ->Args({7, 1, 0})
-    ->Args({50, 0, 1})
-    ->Args({50, 0, 0})
-    ->Args({50, 1, 1})
-    ->Args({50, 1, 0});
+    ->Args({32, 0, 1})
+    ->Args({32, 0, 0})
+    ->Args({32, 1, 1})
+    ->Args({32, 1, 0});
 
 // Empties the token pools and frees their items, so that the next request makes every token.
 void DropPools(Engine::World& world, const Game::TokenView& prefab) {
