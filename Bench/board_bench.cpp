@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -176,6 +177,30 @@ void DropPools(Engine::World& world, const Game::TokenView& prefab) {
     world.FreeDestroyed();
 }
 
+// Times `work` from empty pools on every iteration, and reports its heap allocations per
+// iteration and the error lines of its last run.
+void RunFromEmptyPools(benchmark::State& state, Engine::World& world, const Game::TokenView& prefab,
+                       const std::function<void()>& work) {
+    long long allocations = 0;
+    std::size_t errors = 0;
+    std::optional<Engine::LogCapture> log;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DropPools(world, prefab);
+        log.emplace();
+        state.ResumeTiming();
+        const long long before = Bench::heapAllocations.load(std::memory_order_relaxed);
+        work();
+        allocations += Bench::heapAllocations.load(std::memory_order_relaxed) - before;
+        state.PauseTiming();
+        errors = log->Texts(Engine::LogLevel::Error).size();
+        log.reset();
+        state.ResumeTiming();
+    }
+    state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["errors_logged"] = static_cast<double>(errors);
+}
+
 // A level's first build: the pools are empty, so every token of the layout is made. The layout
 // fills both halves of the grid, 2 * size * size tokens, so from 23x23 up the pool passes its
 // limit of 1000.
@@ -198,26 +223,9 @@ void BoardBuild(benchmark::State& state) {
         }
     const Game::TokenView& prefab = *kind->prefab->Root().GetComponent<Game::TokenView>();
 
-    long long allocations = 0;
-    std::size_t errors = 0;
-    std::optional<Engine::LogCapture> log;
-    for (auto _ : state) {
-        state.PauseTiming();
-        DropPools(world, prefab);
-        log.emplace();
-        state.ResumeTiming();
-        const long long before = Bench::heapAllocations.load(std::memory_order_relaxed);
-        board.Build(layout);
-        allocations += Bench::heapAllocations.load(std::memory_order_relaxed) - before;
-        state.PauseTiming();
-        errors = log->Texts(Engine::LogLevel::Error).size();
-        log.reset();
-        state.ResumeTiming();
-    }
+    RunFromEmptyPools(state, world, prefab, [&] { board.Build(layout); });
     if (board.Tokens().size() != layout->cells.size()) state.SkipWithError("the layout was not built");
     state.counters["tokens"] = static_cast<double>(board.Tokens().size());
-    state.counters["allocs_per_build"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-    state.counters["errors_logged"] = static_cast<double>(errors);
     DropPools(world, prefab);
 }
 BENCHMARK(BoardBuild)->ArgName("size")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
@@ -232,27 +240,11 @@ void PoolMakesPastItsLimit(benchmark::State& state) {
     const auto kind = MakeKind();
     const Game::TokenView& prefab = *kind->prefab->Root().GetComponent<Game::TokenView>();
 
-    long long allocations = 0;
-    std::size_t errors = 0;
-    std::optional<Engine::LogCapture> log;
-    for (auto _ : state) {
-        state.PauseTiming();
-        DropPools(world, prefab);
-        log.emplace();
-        state.ResumeTiming();
-        const long long before = Bench::heapAllocations.load(std::memory_order_relaxed);
+    RunFromEmptyPools(state, world, prefab, [&] {
         for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(&Quenlow::Utils::Pool<Game::TokenView>::GetFromPool(prefab));
-        allocations += Bench::heapAllocations.load(std::memory_order_relaxed) - before;
-        state.PauseTiming();
-        errors = log->Texts(Engine::LogLevel::Error).size();
-        log.reset();
-        state.ResumeTiming();
-    }
+    });
     state.counters["ns_per_token"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_token"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations()) / count;
-    state.counters["errors_logged"] = static_cast<double>(errors);
     DropPools(world, prefab);
 }
 // 2048 tokens: a full 32x32 grid; 90,000: a 300x300 layout's shown rows; 180,000: its whole grid.
