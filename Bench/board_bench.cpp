@@ -1,12 +1,16 @@
-// One fixed step of the board (the pointer, then gravity) on a 7x7 and a 50x50 board, at rest with
-// a finger held on a token and while every token falls, finding the token below either by the
-// whole-column scan or by the walk down from the token.
+// One fixed step of the board (the pointer, then gravity) on a 7x7 and a 32x32 board, the largest
+// a layout may be, at rest with a finger held on a token and while every token falls, finding the
+// token below either by the whole-column scan or by the walk down from the token. And the build of
+// a board at a level's start from empty pools, which makes every token, and the pool alone making
+// as many tokens as a 300x300 layout would ask for, far past its limit of 1000.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "Bench/AllocationCounter.h"
 #include "Engine/Assets/Prefab.h"
@@ -119,7 +123,7 @@ void BoardFixedStep(benchmark::State& state) {
     level->number = 1;
     level->board = MakeLayout(size, falling, kind);
     auto begin = [&] {
-        Engine::LogCapture quiet;  // a 50x50 board outgrows the pool's 1000, which says so
+        Engine::LogCapture quiet;  // a 32x32 board outgrows the pool's 1000, which says so
         manager.Begin(level);
         // Slow enough that the tokens are still falling after many thousand steps.
         board.maxFallSpeed = falling ? 0.002f : 5;
@@ -161,10 +165,91 @@ BENCHMARK(BoardFixedStep)
     ->Args({7, 0, 0})
     ->Args({7, 1, 1})
     ->Args({7, 1, 0})
-    ->Args({50, 0, 1})
-    ->Args({50, 0, 0})
-    ->Args({50, 1, 1})
-    ->Args({50, 1, 0});
+    ->Args({32, 0, 1})
+    ->Args({32, 0, 0})
+    ->Args({32, 1, 1})
+    ->Args({32, 1, 0});
+
+// Empties the token pools and frees their items, so that the next request makes every token.
+void DropPools(Engine::World& world, const Game::TokenView& prefab) {
+    if (auto* pool = Quenlow::Utils::Pool<Game::TokenView>::Find(prefab.GetInstanceID())) pool->DisposeAll();
+    Quenlow::Utils::Pool<Game::TokenView>::Dispose();
+    world.FreeDestroyed();
+}
+
+// Times `work` from empty pools on every iteration, and reports its heap allocations per
+// iteration and the error lines of its last run.
+void RunFromEmptyPools(benchmark::State& state, Engine::World& world, const Game::TokenView& prefab,
+                       const std::function<void()>& work) {
+    long long allocations = 0;
+    std::size_t errors = 0;
+    std::optional<Engine::LogCapture> log;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DropPools(world, prefab);
+        log.emplace();
+        state.ResumeTiming();
+        const long long before = Bench::heapAllocations.load(std::memory_order_relaxed);
+        work();
+        allocations += Bench::heapAllocations.load(std::memory_order_relaxed) - before;
+        state.PauseTiming();
+        errors = log->Texts(Engine::LogLevel::Error).size();
+        log.reset();
+        state.ResumeTiming();
+    }
+    state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["errors_logged"] = static_cast<double>(errors);
+}
+
+// A level's first build: the pools are empty, so every token of the layout is made. The layout
+// fills both halves of the grid, 2 * size * size tokens, so from 23x23 up the pool passes its
+// limit of 1000.
+void BoardBuild(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    Game::RegisterComponents();
+    Engine::World world;
+    Quenlow::Utils::Pool<Game::TokenView>::Dispose();
+    auto& board = Engine::GameObject::Create("Board").AddComponent<Game::Board>();
+    const auto kind = MakeKind();
+    auto layout = std::make_shared<Game::BoardConfiguration>();
+    layout->width = layout->height = size;
+    layout->possibleTokens = {kind};
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < 2 * size; ++y) {
+            Game::CellPosition cell;
+            cell.token = kind;
+            cell.position = {x, y};
+            layout->cells.push_back(cell);
+        }
+    const Game::TokenView& prefab = *kind->prefab->Root().GetComponent<Game::TokenView>();
+
+    RunFromEmptyPools(state, world, prefab, [&] { board.Build(layout); });
+    if (board.Tokens().size() != layout->cells.size()) state.SkipWithError("the layout was not built");
+    state.counters["tokens"] = static_cast<double>(board.Tokens().size());
+    DropPools(world, prefab);
+}
+BENCHMARK(BoardBuild)->ArgName("size")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The pool making count tokens from one template, none returned: per token the cost stays the
+// same past the limit, and the limit is reported once.
+void PoolMakesPastItsLimit(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Game::RegisterComponents();
+    Engine::World world;
+    Quenlow::Utils::Pool<Game::TokenView>::Dispose();
+    const auto kind = MakeKind();
+    const Game::TokenView& prefab = *kind->prefab->Root().GetComponent<Game::TokenView>();
+
+    RunFromEmptyPools(state, world, prefab, [&] {
+        for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(&Quenlow::Utils::Pool<Game::TokenView>::GetFromPool(prefab));
+    });
+    state.counters["ns_per_token"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    DropPools(world, prefab);
+}
+// 2048 tokens: a full 32x32 grid; 90,000: a 300x300 layout's shown rows; 180,000: its whole grid.
+BENCHMARK(PoolMakesPastItsLimit)->ArgName("tokens")->Arg(1000)->Arg(2048)->Arg(90000)->Arg(180000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -130,8 +130,16 @@ void Board::Build(Engine::AssetPtr<BoardConfiguration> configuration) {
         grid.clear();
         return;
     }
-    columns = std::max(layout->width, 0);
-    rows = std::max(layout->height, 0) * 2;
+    if (!layout->HasPlayableSize()) {
+        Engine::Log::Error(fmt::format("Board layout \"{0}\" is {1}x{2}: a side must be {3} to {4}; the board stays empty",
+                                       layout->Path().empty() ? layout->Name() : layout->Path(), layout->width,
+                                       layout->height, BoardConfiguration::MIN_SIDE, BoardConfiguration::MAX_SIDE));
+        columns = rows = 0;
+        grid.clear();
+        return;
+    }
+    columns = layout->width;
+    rows = layout->height * 2;
     grid.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), {});
     tokens.reserve(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
     if (layout->possibleTokens.empty())
@@ -152,7 +160,10 @@ TokenView& Board::CreateToken(const Engine::AssetPtr<Token>& config, Vector2Int 
         throw std::invalid_argument(fmt::format("Board: the token kind \"{0}\" has no template with a TokenView",
                                                 config ? config->Name() : std::string("(none)")));
     TokenView& token = Quenlow::Utils::Pool<TokenView>::GetFromPool(*prefab);
-    token.gameObject().SetParent(&gameObject(), true);
+    // Keeping the local transform, not the world one: a token is drawn in board units, so every
+    // token of the board has the board's size, whatever scale the board had when the token was
+    // made or gets later when the layout fits it to the screen.
+    token.gameObject().SetParent(&gameObject(), false);
     Engine::Vector3 computed{cellSize.x * static_cast<float>(position.x), cellSize.y * static_cast<float>(position.y),
                              0};
     if (!config->isStatic) computed.y += 0.1f;

@@ -98,6 +98,8 @@ public:
 
     // Clears the board and builds the layout's tokens. The caller has already returned every
     // token view to its pool. A collection still running ends by itself: it finds the chain empty.
+    // A layout without a playable size (BoardConfiguration::HasPlayableSize) is refused with one
+    // error naming its file, and the board stays empty.
     void Build(Engine::AssetPtr<BoardConfiguration> configuration);
 
     // The nearest token below `from` in the column dir columns to its right, by recorded rows: of

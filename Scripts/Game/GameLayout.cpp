@@ -109,6 +109,8 @@ int GameLayout::TileCount() const {
 }
 
 void GameLayout::FitBoard(const BoardConfiguration* layout) {
+    // The board refused a layout of that size and said so; the tray shows the empty default.
+    if (layout && !layout->HasPlayableSize()) layout = nullptr;
     const int columns = layout ? layout->width : defaultColumns;
     const int rows = layout ? layout->height : defaultRows;
     const Engine::Vector3 centre3 = gameObject().Position();

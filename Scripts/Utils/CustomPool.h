@@ -6,6 +6,10 @@
 // that destroys a token's object. So the pool keeps Handles, not pointers. An item whose object is
 // gone is never handed out, released or destroyed again; Get makes a fresh copy in its place, and
 // gone items stop counting towards maxSize.
+//
+// Making an item costs the same however many the pool holds: gone items are swept out when the
+// list reaches maxSize and then only each time it has doubled, and "Pool is full" is logged once
+// each time the pool reaches maxSize, not for every item made beyond it.
 #include <algorithm>
 #include <cstddef>
 #include <functional>
@@ -80,24 +84,36 @@ public:
             if (T* item = allItems[i].Get(); item != nullptr && destroyHandler) destroyHandler(*item);
         inactiveItems.clear();
         allItems.clear();
+        nextSweep = Limit();
+        full = false;
     }
 
     int InactiveCount() const { return static_cast<int>(inactiveItems.size()); }
-    // Items made and not known to be gone (gone ones are dropped when the pool nears maxSize).
+    // Items made and not known to be gone (gone ones are dropped by the sweeps of CreateNew).
     int AllCount() const { return static_cast<int>(allItems.size()); }
     int MaxSize() const { return maxSize; }
 
 private:
     T& CreateNew() {
-        if (static_cast<int>(allItems.size()) >= maxSize) {
-            // Only here, at the limit, is the list worth a sweep: items the scene took do not count.
-            std::erase_if(allItems, [](const Engine::Handle<T>& item) { return !item; });
-            if (static_cast<int>(allItems.size()) >= maxSize) Engine::Log::Error("Pool is full");
-        }
+        if (allItems.size() >= nextSweep) Sweep();
         T& item = createHandler();
         allItems.emplace_back(item);
         return item;
     }
+
+    // Drops the items the scene took, which do not count, and says once that the pool is full
+    // when what is left still reaches maxSize. Past maxSize the next sweep waits until the list
+    // has doubled, so each sweep is paid for by the items made since the last one; below it, the
+    // next sweep is at maxSize, where the complaint is due.
+    void Sweep() {
+        std::erase_if(allItems, [](const Engine::Handle<T>& item) { return !item; });
+        const bool over = allItems.size() >= Limit();
+        if (over && !full) Engine::Log::Error("Pool is full");
+        full = over;
+        nextSweep = over ? std::max<std::size_t>(1, 2 * allItems.size()) : Limit();
+    }
+
+    std::size_t Limit() const { return static_cast<std::size_t>(std::max(0, maxSize)); }
 
     std::vector<Engine::Handle<T>> inactiveItems;  // a stack: back() is the top
     int maxSize;  // where the pool starts to complain; not a hard limit
@@ -106,6 +122,8 @@ private:
     Action cleanHandler;
     Factory createHandler;
     std::vector<Engine::Handle<T>> allItems;  // in making order
+    std::size_t nextSweep = Limit();  // the size of allItems at which CreateNew sweeps it
+    bool full = false;                // "Pool is full" was said and still holds at the last sweep
 };
 
 }  // namespace Quenlow::Utils

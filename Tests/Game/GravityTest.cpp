@@ -106,6 +106,41 @@ TEST_F(Gravity, ATokenEnteringHighIsRecordedInEveryRowDownToTheTokenItRestsOn) {
     EXPECT_FLOAT_EQ(token.ComputedPosition().y, 5);
 }
 
+// With the game scene's quicker fall, a token listed before the one under it can step past the
+// height it rests at; its cell must come from that height, or it rounds into the row of the
+// token below, the two record one cell, and the upper one falls through the lower one.
+TEST_F(Gravity, ATokenLandingOnAFallingOneIsRecordedInTheRowAboveIt) {
+    LoadGame();
+    board->maxFallSpeed = 9;
+    board->fallAcceleration = 40;
+    board->startAcceleration = 24;
+    // One column of height 3, four tokens waiting in rows 5 down to 2, listed top first.
+    auto layout = Layout({".", ".", "."});
+    for (const int row : {5, 4, 3, 2}) {
+        Game::CellPosition cell;
+        cell.token = Kind("Red");
+        cell.position = {0, row};
+        layout->cells.push_back(cell);
+    }
+    manager->Begin(LevelWith(layout));
+    std::vector<Game::TokenView*> topFirst;
+    for (const int row : {5, 4, 3, 2}) topFirst.push_back(&At({0, row}));
+    int sharedSteps = 0;
+    Recorder([&] {
+        for (std::size_t i = 1; i < topFirst.size(); ++i)
+            if (topFirst[i - 1]->Position().y <= topFirst[i]->Position().y) ++sharedSteps;
+    });
+    Settle();
+    EXPECT_EQ(sharedSteps, 0) << "a token was recorded in or below the row of the token under it";
+    for (std::size_t i = 0; i < topFirst.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int row = static_cast<int>(topFirst.size() - 1 - i);
+        EXPECT_EQ(topFirst[i]->Position(), (Vector2Int{0, row}));
+        EXPECT_FLOAT_EQ(topFirst[i]->ComputedPosition().y, static_cast<float>(row));
+        EXPECT_EQ(board->TokenAt({0, row}), topFirst[i]);
+    }
+}
+
 TEST_F(Gravity, TheShownPositionFollowsTheSimulatedOneAtEightUnitsPerSecond) {
     LoadGame();
     Play({"S"});

@@ -142,7 +142,9 @@ TEST_F(PoolTest, GetsPastTheWaitingCopiesMakeNewOnesTopOfTheStackFirst) {
     EXPECT_EQ(PoolOf(prefab).InactiveCount(), 0);
 }
 
-TEST_F(PoolTest, PastAThousandItemsEveryNewOneComplainsAndIsStillHandedOut) {
+// Once per crossing of the limit, not once per item made past it: a huge board would otherwise
+// write the line tens of thousands of times.
+TEST_F(PoolTest, PastAThousandItemsThePoolComplainsOnceAndStillHandsOutEveryNewOne) {
     TokenStub& prefab = MakeTemplate();
     LogCapture capture;
     for (int i = 0; i < Tokens::MaxSize; ++i) Tokens::GetFromPool(prefab);
@@ -155,14 +157,41 @@ TEST_F(PoolTest, PastAThousandItemsEveryNewOneComplainsAndIsStillHandedOut) {
     EXPECT_TRUE(over.IsInUse());
     EXPECT_TRUE(over.gameObject().ActiveSelf());
 
-    Tokens::GetFromPool(prefab);
-    EXPECT_EQ(capture.Texts(LogLevel::Error), (std::vector<std::string>{"Pool is full", "Pool is full"}));
-    EXPECT_EQ(PoolOf(prefab).AllCount(), 1002);
+    for (int i = 0; i < 3000; ++i) {
+        TokenStub& item = Tokens::GetFromPool(prefab);
+        ASSERT_TRUE(item.IsInUse());
+        ASSERT_EQ(item.serial, 1002 + i);
+    }
+    EXPECT_EQ(capture.Texts(LogLevel::Error), std::vector<std::string>{"Pool is full"});
+    EXPECT_EQ(PoolOf(prefab).AllCount(), 4001);
 
     // Handing out a waiting item makes nothing, so it does not complain.
     Tokens::Release(over);
     EXPECT_EQ(&Tokens::GetFromPool(prefab), &over);
+    EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 1u);
+}
+
+// Below the limit again, the pool complains again when it next reaches it: after the scene took
+// every item, and after DisposeAll.
+TEST_F(PoolTest, APoolThatFallsBelowItsLimitComplainsAgainAtTheNextCrossing) {
+    TokenStub& prefab = MakeTemplate();
+    LogCapture capture;
+    for (int i = 0; i <= Tokens::MaxSize; ++i) Tokens::GetFromPool(prefab);
+    ASSERT_EQ(capture.Texts(LogLevel::Error).size(), 1u);
+
+    world.LoadScene("Level2");
+    world.Step(0.02);
+    for (int i = 0; i < Tokens::MaxSize; ++i) ASSERT_TRUE(Tokens::GetFromPool(prefab).IsAlive());
+    EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(PoolOf(prefab).AllCount(), 1000);
+    Tokens::GetFromPool(prefab);
     EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 2u);
+
+    PoolOf(prefab).DisposeAll();
+    for (int i = 0; i < Tokens::MaxSize; ++i) Tokens::GetFromPool(prefab);
+    EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 2u);
+    Tokens::GetFromPool(prefab);
+    EXPECT_EQ(capture.Texts(LogLevel::Error), (std::vector<std::string>(3, "Pool is full")));
 }
 
 TEST_F(PoolTest, ReleaseAllReleasesOnlyWhatIsStillInUseLastMadeOnTop) {

@@ -142,12 +142,9 @@ void BoardBuilder::ClearGrid() {
 void BoardBuilder::LoadBoard(const std::string& boardName) {
     const auto record = Engine::Resources::Load<BoardConfiguration>(std::string(BoardStore::FOLDER) + "/" + boardName);
     if (!record) return Tell(fmt::format("There is no board \"{0}\"", boardName), true);
-    auto fits = [](int side) {
-        return side >= 1 && side <= MAX_SIDE;
-    };
-    if (!fits(record->width) || !fits(record->height))
-        return Tell(fmt::format("\"{0}\" is {1}x{2}: a side must be 1 to {3}", boardName, record->width, record->height,
-                                MAX_SIDE),
+    if (!record->HasPlayableSize())
+        return Tell(fmt::format("\"{0}\" is {1}x{2}: a side must be {3} to {4}", boardName, record->width, record->height,
+                                BoardConfiguration::MIN_SIDE, MAX_SIDE),
                     true);
     if (!grid || !cellPrefab) return Tell("The builder has no grid or cell to draw with", true);
 

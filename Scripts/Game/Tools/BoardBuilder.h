@@ -56,7 +56,7 @@ struct PaletteEntry {
 
 class BoardBuilder : public Engine::Component {
 public:
-    static constexpr int MAX_SIDE = 32;
+    static constexpr int MAX_SIDE = BoardConfiguration::MAX_SIDE;  // the game's own limit
 
     // Authored.
     Engine::AssetPtr<Engine::Sprite> emptySprite;
