@@ -76,8 +76,18 @@ void Autoplay::BeforeFrame(Engine::InputState& live) {
     if (Engine::World::CurrentOrNull() == nullptr) return;
     // A phone: the game reads the finger, not the mouse.
     if (!live.TouchSupported()) live.SetTouchSupported(true);
-    // A test ad over the game comes first: a look at it, then its close button.
-    if (adViewer.Update()) return;
+    // A test ad over the game comes first: a look at it, then its close button. The ad holds the
+    // pointer, so a finger still on the game when it comes up is lifted: the game never sees it
+    // again, and the close button answers only a touch that is the first on the screen. The viewer
+    // never taps in the frame it first sees an ad, so this finger is up before its tap.
+    if (adViewer.Update()) {
+        if (fingerDown) {
+            live.FingerUp(FingerId);
+            fingerDown = false;
+            gesture = Gesture::None;
+        }
+        return;
+    }
     const double now = Engine::Time::UnscaledTimeSinceStart();
     switch (gesture) {
         case Gesture::Tap: ContinueTap(live, now); break;

@@ -10,7 +10,6 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/World.h"
-#include "Engine/Input/Input.h"
 #include "Engine/Render/Screen.h"
 #include "MobileAds/BannerView.h"
 #include "MobileAds/NetworkCore.h"
@@ -136,21 +135,28 @@ void AdPresenter::Update() {
         }
         if (ad.offersReward && !ad.rewardGranted && secondsOnScreen >= network->Settings().rewardSeconds)
             network->GrantReward();
-        if (Engine::Input::PointerPressed() &&
-            AdLayout::CloseButton(width, height).Contains(Engine::Input::PointerPosition()) && network->Close())
+        if (capture.PointerPressed() && AdLayout::CloseButton(width, height).Contains(capture.PointerPosition()) &&
+            network->Close())
             Engine::Log::Info(fmt::format("MobileAds: test ad closed after {0:.2f} s", secondsOnScreen));
         network->Screen(screen);
+        capture.Hold(screen.fullScreen.has_value());
         return;
     }
+    capture.Hold(false);
     onScreenId = 0;
     secondsOnScreen = 0;
-    if (!Engine::Input::PointerPressed()) return;
+    if (!capture.PointerPressed()) return;
     for (const BannerStrip& banner : screen.banners) {
-        if (AdLayout::Banner(banner.position, width, height).Contains(Engine::Input::PointerPosition())) {
+        if (AdLayout::Banner(banner.position, width, height).Contains(capture.PointerPosition())) {
             network->TapBanner(banner.position);
             break;
         }
     }
+}
+
+void AdPresenter::OnDisable() {
+    // An ad screen that stops looking at the network no longer covers the game.
+    capture.Hold(false);
 }
 
 void AdPresenter::Draw(Engine::DrawContext& context) const {

@@ -7,9 +7,14 @@
 // It lives on a "MobileAds" object that Initialize makes in the current world and keeps across
 // scene changes. A rewarded ad grants its reward once it has been on screen for the network's
 // rewardSeconds; closing it earlier grants none. The close button is in the top right corner.
+//
+// A full-screen ad holds the pointer from the frame it is first drawn until it is closed and the
+// touch that closed it has ended: the game under it reads no touch, as on a phone, where the ad
+// covers the game's view. Banners take only the taps on their strips.
 #include <memory>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Input/PointerCapture.h"
 #include "Engine/Render/Renderer.h"
 #include "MobileAds/AdNetwork.h"
 
@@ -51,6 +56,7 @@ public:
 
 protected:
     void Update() override;
+    void OnDisable() override;
 
 private:
     void DrawFullScreen(Engine::DrawContext& context, const FullScreenAdView& ad) const;
@@ -60,6 +66,7 @@ private:
     AdScreen screen;
     int onScreenId = 0;
     float secondsOnScreen = 0;
+    Engine::PointerCapture capture;
 };
 
 }  // namespace MobileAds

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Engine/Core/World.h"
+#include "Engine/Input/PointerCapture.h"
 
 namespace Engine {
 namespace {
@@ -30,8 +31,33 @@ InputSystem& InputSystem::Current() {
 }
 
 void InputSystem::BeginFrame() {
+    previousDevice = device;
+    device = live;
     previous = frame;
-    frame = live;
+    FollowCapture();
+    if (!taken) {
+        frame = device;
+        return;
+    }
+    // The game's last frame with the pointer gone: its running totals stay, so nothing reads as
+    // pressed or released, and the rest of the device shows through.
+    frame = previous;
+    frame.CancelPointer();
+    frame.SetTouchSupported(device.TouchSupported());
+    frame.MouseMove(device.MousePosition());
+}
+
+void InputSystem::FollowCapture() {
+    if (PointerCapture::Any()) {
+        taken = true;
+        return;
+    }
+    if (!taken || (device.PointerDown() && previousDevice.PointerDown())) return;
+    // The holder's last touch has ended, so the game reads the device again from here. Nothing
+    // it did not see counts as pressed or released, but a touch begun since the last frame, after
+    // the capture was given back, is a press of the game's.
+    taken = false;
+    previous = device.PointerDown() ? previousDevice : device;
 }
 
 void InputSystem::Install(World& world, std::function<void()> pumpEvents) {
@@ -40,6 +66,22 @@ void InputSystem::Install(World& world, std::function<void()> pumpEvents) {
         BeginFrame();
     };
 }
+
+bool PointerFrames::Held() const {
+    return now.TouchSupported() ? now.FingerCount() > 0 : now.Mouse(MouseButton::Left).held;
+}
+
+bool PointerFrames::Pressed() const {
+    if (!now.TouchSupported()) return now.Mouse(MouseButton::Left).presses != before.Mouse(MouseButton::Left).presses;
+    return now.TouchGestureStarts() != before.TouchGestureStarts();
+}
+
+bool PointerFrames::Released() const {
+    if (!now.TouchSupported()) return now.Mouse(MouseButton::Left).releases != before.Mouse(MouseButton::Left).releases;
+    return now.TouchGestureEnds() != before.TouchGestureEnds();
+}
+
+Vector2 PointerFrames::Position() const { return now.TouchSupported() ? now.LastTouchPosition() : now.MousePosition(); }
 
 namespace Input {
 
@@ -82,21 +124,17 @@ bool GetMouseButtonUp(int button) {
 
 Vector2 MousePosition() { return InputSystem::Current().Frame().MousePosition(); }
 
-bool PointerHeld() { return TouchSupported() ? TouchCount() > 0 : GetMouseButton(0); }
-
-bool PointerPressed() {
+namespace {
+PointerFrames Pointer() {
     const InputSystem& input = InputSystem::Current();
-    if (!TouchSupported()) return GetMouseButtonDown(0);
-    return input.Frame().TouchGestureStarts() != input.PreviousFrame().TouchGestureStarts();
+    return {input.Frame(), input.PreviousFrame()};
 }
+}  // namespace
 
-bool PointerReleased() {
-    const InputSystem& input = InputSystem::Current();
-    if (!TouchSupported()) return GetMouseButtonUp(0);
-    return input.Frame().TouchGestureEnds() != input.PreviousFrame().TouchGestureEnds();
-}
-
-Vector2 PointerPosition() { return TouchSupported() ? InputSystem::Current().Frame().LastTouchPosition() : MousePosition(); }
+bool PointerHeld() { return Pointer().Held(); }
+bool PointerPressed() { return Pointer().Pressed(); }
+bool PointerReleased() { return Pointer().Released(); }
+Vector2 PointerPosition() { return Pointer().Position(); }
 
 }  // namespace Input
 }  // namespace Engine

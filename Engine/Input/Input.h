@@ -13,6 +13,10 @@
 //
 // One input system is current at a time: the one constructed last and still alive, else a
 // process-wide default. Tests construct their own for a clean device. Main thread only.
+//
+// A full-screen overlay can take the pointer from everything under it (PointerCapture.h): the
+// frame that Frame() and the readers below give is then the device's frame without its fingers and
+// buttons, while DeviceFrame() stays what the device reports.
 #include <functional>
 
 #include "Engine/Input/InputState.h"
@@ -30,6 +34,20 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// The one pointer that widgets use, read from two consecutive frames: the first finger when touch
+// is supported, else the primary button. A press and release between the two frames reads as both
+// Pressed and Released.
+struct PointerFrames {
+    const InputState& now;
+    const InputState& before;
+
+    bool Held() const;
+    bool Pressed() const;
+    bool Released() const;
+    // Where the pointer is, or where it was lifted.
+    Vector2 Position() const;
+};
+
 class InputSystem {
 public:
     InputSystem();
@@ -43,17 +61,30 @@ public:
     InputState& Live() { return live; }
     // Latches the live state as this frame's; the frame loop's input stage calls it.
     void BeginFrame();
+    // The frame as the game reads it: the device's, or while the pointer is taken, the device's
+    // with no finger and no button down and nothing pressed or released.
     const InputState& Frame() const { return frame; }
     const InputState& PreviousFrame() const { return previous; }
+    // The frame as the device reports it, taken pointer or not: for the overlay that holds it.
+    const InputState& DeviceFrame() const { return device; }
+    const InputState& PreviousDeviceFrame() const { return previousDevice; }
+    // Whether this frame's pointer is kept from the game.
+    bool PointerTaken() const { return taken; }
 
     // Makes the world's input stage run pumpEvents (the platform's event loop, which feeds Live())
     // and then BeginFrame. This system must outlive the world's frames.
     void Install(World& world, std::function<void()> pumpEvents = {});
 
 private:
+    // Whether the game's frame goes without the pointer, from the captures and the device.
+    void FollowCapture();
+
     InputState live;
+    InputState device;
+    InputState previousDevice;
     InputState frame;
     InputState previous;
+    bool taken = false;
     InputSystem* outer;
 };
 
@@ -76,8 +107,7 @@ bool GetMouseButtonDown(int button);  // pressed this frame
 bool GetMouseButtonUp(int button);    // released this frame
 Vector2 MousePosition();
 
-// One pointer for widgets: the first finger when touch is supported, else the primary button.
-// A press and release between two frames reads as both Pressed and Released in the later frame.
+// The pointer of PointerFrames, over this frame and the previous one.
 bool PointerHeld();
 bool PointerPressed();
 bool PointerReleased();

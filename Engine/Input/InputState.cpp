@@ -76,6 +76,18 @@ void InputState::MouseUp(MouseButton button) {
     ++b.releases;
 }
 
+bool InputState::PointerDown() const {
+    if (fingerCount > 0) return true;
+    for (const ButtonState& button : buttons)
+        if (button.held) return true;
+    return false;
+}
+
+void InputState::CancelPointer() {
+    fingerCount = 0;
+    for (ButtonState& button : buttons) button.held = false;
+}
+
 void InputState::ReleaseAll() {
     while (fingerCount > 0) FingerUp(fingers[static_cast<std::size_t>(fingerCount - 1)].id);
     for (int i = 0; i < ButtonCount; ++i) MouseUp(static_cast<MouseButton>(i));

@@ -45,8 +45,13 @@ public:
     // Lifts every finger and button: the window lost focus or the app went to the background,
     // and the matching ups will never arrive.
     void ReleaseAll();
+    // Takes every finger and button away without counting a lifted touch or a released button,
+    // as a touch cancelled by the platform: what was pressed is not clicked.
+    void CancelPointer();
 
     bool TouchSupported() const { return touchSupported; }
+    // Whether any finger or button is down.
+    bool PointerDown() const;
     int FingerCount() const { return fingerCount; }
     // Fingers in the order they touched; index 0 is the first touch. Throws std::out_of_range for
     // an index outside 0..FingerCount() - 1.

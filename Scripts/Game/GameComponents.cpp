@@ -11,6 +11,7 @@
 #include "Scripts/Game/TokenView.h"
 #include "Scripts/Game/Tools/ToolComponents.h"
 #include "Scripts/Game/UIManager.h"
+#include "Scripts/Services/AnalyticsManager.h"
 
 namespace Game {
 
@@ -20,6 +21,7 @@ void RegisterComponents() {
     Engine::ComponentRegistry::Register<TokenView>();
     Engine::ComponentRegistry::Register<Board>();
     Engine::ComponentRegistry::Register<GameManager>();
+    Engine::ComponentRegistry::Register<Services::AnalyticsManager>();
     Engine::ComponentRegistry::Register<UIManager>();
     Engine::ComponentRegistry::Register<RateUsPanel>();
     Engine::ComponentRegistry::Register<MaterialOffsetAnimation>();

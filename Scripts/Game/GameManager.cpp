@@ -75,6 +75,7 @@ GameManager::AdsFactory GameManager::AdmobAds() {
 }
 
 void GameManager::Awake() {
+    analyticsManager = gameObject().GetComponent<Services::AnalyticsManager>();
     if (!settings) Engine::Log::Error("GameManager has no settings; the defaults apply");
     Engine::Application::SetTargetFrameRate(TargetFrameRate);
     levels = Engine::Resources::LoadAll<Level>("Levels");

@@ -20,6 +20,7 @@
 #include "Scripts/Game/GameSave.h"
 #include "Scripts/Game/GameSettings.h"
 #include "Scripts/Game/Level.h"
+#include "Scripts/Services/AnalyticsManager.h"
 #include "Scripts/Utils/IObservableValue.h"
 #include "Scripts/Utils/Observable.h"
 
@@ -66,6 +67,8 @@ public:
     static AdsFactory AdmobAds();
 
     ILevelAds* Ads() const { return adsManager.get(); }
+    // The analytics hook on this controller's own object, found at set-up; none when it has none.
+    Services::AnalyticsManager* Analytics() const { return analyticsManager.Get(); }
     const GameSettings& Settings() const { return *CurrentSettingsOf(*this); }
     LevelView* CurrentLevelView() const { return currentLevelView.Get(); }
     const Engine::AssetPtr<Level>& CurrentLevel() const { return currentLevel; }
@@ -115,6 +118,8 @@ private:
     Engine::AssetPtr<Level> currentLevel;
     std::unique_ptr<ILevelAds> adsManager;
     int levelsCompletedDuringSession = 0;
+    // Kept for an analytics integration; the controller calls none of its operations.
+    Engine::Handle<Services::AnalyticsManager> analyticsManager;
     std::vector<Engine::AssetPtr<Level>> levels;
     GameSave save;
 };

@@ -11,9 +11,7 @@ const int MaterialOffsetAnimation::MainTex = Engine::Material::PropertyToID(Engi
 
 void MaterialOffsetAnimation::Update() {
     offset += Engine::Time::DeltaTime() * std::abs(speed);
-    // The texture wraps at every whole width, so keeping only the fraction shows the same image:
-    // restarting from 0 would make the pattern jump by that fraction.
-    if (offset > Restart) offset -= std::floor(offset);
+    if (offset > Restart) offset = 0;
     if (material) material->SetTextureOffset(MainTex, {speed >= 0 ? offset : -offset, 0});
 }
 

@@ -15,8 +15,9 @@ public:
 
     // The material property "_MainTex", looked up once for every instance.
     static const int MainTex;
-    // Past this distance the offset drops its whole texture widths, so it never grows large
-    // enough to lose precision.
+    // Past this distance the offset starts again from 0, so it never grows large enough to lose
+    // precision. The pattern jumps by the fraction of a width it had reached; after a thousand
+    // widths of a slow background nobody sees it.
     static constexpr float Restart = 1000;
 
     // The distance scrolled so far, 0 or more.

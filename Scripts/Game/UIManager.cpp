@@ -72,12 +72,16 @@ void UIManager::OnPhaseChanged(GamePhase phase) {
     prevPhase = phase;
 }
 
-void UIManager::OnPlayClick() {
-    if (GameManager* found = GameManager::Instance()) found->StartGame();
-}
+void UIManager::OnPlayClick() { StartNextLevel(); }
 
-void UIManager::OnRetryClick() {
-    if (GameManager* found = GameManager::Instance()) found->StartGame();
+void UIManager::OnRetryClick() { StartNextLevel(); }
+
+void UIManager::StartNextLevel() {
+    GameManager* found = GameManager::Instance();
+    // A panel can still be pressed while it fades out; a second press then would begin the level
+    // again, ask for another interstitial, and in the shuffled levels swap the level.
+    if (found == nullptr || found->Phase().Value() == GamePhase::Playing) return;
+    found->StartGame();
 }
 
 void UIManager::SetShowPanel(const Engine::Handle<Engine::UI::Panel>& panel, bool shown) {

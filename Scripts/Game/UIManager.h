@@ -42,6 +42,8 @@ public:
     GamePhase PrevPhase() const { return prevPhase; }
 
     void OnPhaseChanged(GamePhase phase);
+    // Both start the next level, once: while a level is being played (a panel still fading out)
+    // a press does nothing, and presses count again when the next panel is up.
     void OnPlayClick();
     void OnRetryClick();
     // Starts the show or hide animation of one panel; the routine belongs to this component.
@@ -63,6 +65,7 @@ protected:
 
 private:
     static void SetActive(const Engine::Handle<Engine::UI::Panel>& panel, bool active);
+    void StartNextLevel();
 
     GamePhase prevPhase = GamePhase::MainMenu;
     // The controller whose phase this follows, to unsubscribe from.

@@ -89,6 +89,33 @@ TEST_F(AdScreen, AShownInterstitialPutsTheTestAdOverTheGameUntilItsCloseButtonIs
     EXPECT_THAT(log.Texts(Engine::LogLevel::Info), Contains(::testing::StartsWith("MobileAds: test ad closed after")));
 }
 
+TEST_F(AdScreen, WhileAFullScreenAdIsUpTheGameReadsNoTouchButItsCloseButtonAnswers) {
+    auto ad = Loaded(MobileAds::InterstitialAd::Create("unit-7"));
+    ad->Show();
+    Frame(Step);
+    ASSERT_TRUE(network->Screen().fullScreen.has_value());
+    input.Live().FingerDown(1, {270, 480});
+    Frame(Step);
+    EXPECT_EQ(Engine::Input::TouchCount(), 0);
+    EXPECT_FALSE(Engine::Input::PointerPressed());
+    input.Live().FingerUp(1);
+    Frame(Step);
+    EXPECT_FALSE(Engine::Input::PointerReleased());
+
+    input.Live().FingerDown(1, CloseButton(540, 960).Center());
+    Frame(Step);
+    EXPECT_FALSE(network->Screen().fullScreen.has_value());
+    EXPECT_FALSE(Engine::Input::PointerPressed()) << "the tap on the close button is the ad's";
+    input.Live().FingerUp(1);
+    Frame(Step);
+    EXPECT_FALSE(Engine::Input::PointerReleased());
+
+    input.Live().FingerDown(1, {270, 480});
+    Frame(Step);
+    EXPECT_TRUE(Engine::Input::PointerPressed()) << "the game has its touch back";
+    EXPECT_EQ(Engine::Input::TouchCount(), 1);
+}
+
 TEST_F(AdScreen, ARewardedAdGrantsItsRewardAfterTheCountdownAndClosingEarlierGrantsNone) {
     struct Case {
         double watchSeconds;

@@ -7,6 +7,8 @@
 
 #include "Engine/Assets/Errors.h"
 #include "Engine/Core/Log.h"
+#include "Engine/UI/UIComponents.h"
+#include "Scripts/Services/AnalyticsManager.h"
 #include "Tests/Game/PlayTesting.h"
 
 using namespace PlayTest;
@@ -85,6 +87,30 @@ TEST_F(Controller, IsFoundByASceneSearchBeforeItsOwnSetUpAndAgainAfterTheRecorde
     EXPECT_EQ(GameManager::Instance(), first.FindChild("Controller")->GetComponent<GameManager>());
     Engine::GameObject::Destroy(first);
     EXPECT_EQ(GameManager::Instance(), nullptr);
+}
+
+TEST_F(Controller, KeepsTheAnalyticsHookOfItsOwnObjectAndNoOther) {
+    LoadGame();
+    ASSERT_NE(manager->Analytics(), nullptr);
+    EXPECT_EQ(manager->Analytics(), manager->gameObject().GetComponent<Services::AnalyticsManager>());
+
+    // A hook on another object of the scene is not the controller's.
+    auto original = Engine::GameObject::CreateTemplate("Game");
+    original->AddChild("Hook").AddComponent<Services::AnalyticsManager>();
+    original->AddChild("Controller").AddComponent<GameManager>();
+    Engine::LogCapture log;  // this controller has no settings or board
+    Engine::GameObject& copy = Engine::GameObject::Instantiate(*original);
+    EXPECT_EQ(copy.FindChild("Controller")->GetComponent<GameManager>()->Analytics(), nullptr);
+    Engine::GameObject::Destroy(copy);
+}
+
+TEST_F(Controller, TheShippedSceneGivesTheControllerItsAnalyticsHook) {
+    Engine::UI::RegisterUIComponents();  // the shipped scene has its panels
+    Engine::Resources::SetRoot(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Assets" /
+                               "Resources");
+    LoadGame();
+    ASSERT_NE(manager->Analytics(), nullptr);
+    EXPECT_EQ(&manager->Analytics()->gameObject(), &manager->gameObject());
 }
 
 TEST_F(Controller, TheFirstStartPlaysTheLowestNumberAndLevelsFollowInOrder) {

@@ -44,18 +44,23 @@ TEST_F(Scrolling, SlidesByTheSpeedInEitherDirectionAndNeverVertically) {
     }
 }
 
-TEST_F(Scrolling, PastAThousandWidthsItDropsTheWholeWidthsAndShowsTheSameImage) {
-    Game::MaterialOffsetAnimation& scroller = Scroller(100);
-    // 0.3 s frames: 30 widths each, so the 34th frame passes 1000 (at 1020).
-    for (int frame = 0; frame < 33; ++frame) world.Step(0.3);
-    EXPECT_NEAR(scroller.Offset(), 990, 1e-2);
-    world.Step(0.3);
-    // Restarting from 0 would move the pattern by a fraction of a width; it goes on from 0.x.
-    const float fraction = 1020 - std::floor(1020.0f);
-    EXPECT_NEAR(scroller.Offset(), fraction, 1e-2);
-    EXPECT_LT(scroller.Offset(), 1);
-    world.Step(0.3);
-    EXPECT_NEAR(scroller.Offset(), fraction + 30, 1e-2);
+TEST_F(Scrolling, PastAThousandWidthsItStartsAgainFromZeroAndGoesOnGrowing) {
+    // 0.3 s frames at 101 widths a second: 30.3 widths each, so the 34th frame passes 1000 at
+    // 1030.2, where starting again from 0 and keeping the 0.2 past the whole widths differ.
+    for (const float speed : {101.0f, -101.0f}) {
+        SCOPED_TRACE(speed);
+        Game::MaterialOffsetAnimation& scroller = Scroller(speed);
+        for (int frame = 0; frame < 33; ++frame) world.Step(0.3);
+        EXPECT_NEAR(scroller.Offset(), 999.9f, 1e-2);
+        world.Step(0.3);
+        EXPECT_EQ(scroller.Offset(), 0);
+        EXPECT_EQ(Offset().x, 0);
+        world.Step(0.3);
+        EXPECT_NEAR(scroller.Offset(), 30.3f, 1e-4);
+        EXPECT_NEAR(Offset().x, speed > 0 ? 30.3f : -30.3f, 1e-4);
+        Engine::GameObject::Destroy(scroller.gameObject());
+        world.Step(0);
+    }
 }
 
 TEST(BoardFit, CellsAreAsLargeAsTheAreaAllowsUpToTheLargest) {

@@ -206,14 +206,49 @@ TEST_F(PhasePanels, PlayAndRetryButtonsStartTheNextLevel) {
     // A button reacts only on a panel that is up.
     complete->gameObject().SetActive(true);
     failed->gameObject().SetActive(true);
+    manager->CompleteLevel();
     panels.playButtons[1]->Click();
+    manager->CompleteLevel();
     panels.retryButton->Click();
     EXPECT_EQ(started, 3);
     manager->OnLevelStarted.Unsubscribe(counter);
 }
 
+TEST_F(PhasePanels, APlayPressCountsOnceUntilTheNextPanelIsUp) {
+    Game::UIManager& panels = MakePanels();
+    int started = 0;
+    const auto counter = manager->OnLevelStarted.Subscribe([&started](const Game::Level&) { ++started; });
+    complete->gameObject().SetActive(true);
+    failed->gameObject().SetActive(true);
+    for (Engine::UI::Button* button : {panels.playButtons[0].Get(), panels.playButtons[1].Get(), panels.retryButton.Get()}) {
+        SCOPED_TRACE(button->gameObject().Name());
+        const int before = started;
+        button->Click();
+        button->Click();
+        panels.OnPlayClick();
+        panels.OnRetryClick();
+        EXPECT_EQ(started, before + 1);
+        manager->CompleteLevel();
+    }
+    manager->OnLevelStarted.Unsubscribe(counter);
+}
+
 // The game scene: the panels, their buttons and a finger.
-class ScenePanels : public GameWorld {};
+class ScenePanels : public GameWorld {
+protected:
+    ~ScenePanels() override { Game::GameManager::SetAdsFactory({}); }
+};
+
+// Stands in for the ads service: counts the interstitials asked for.
+class CountingAds : public Game::ILevelAds {
+public:
+    explicit CountingAds(int& interstitials) : interstitials(interstitials) {}
+    void Init() override {}
+    void ShowInterstitial(std::string_view) override { ++interstitials; }
+
+private:
+    int& interstitials;
+};
 
 TEST_F(ScenePanels, PressingPlayFadesTheStartPanelOutOverAFullBoard) {
     LoadGame();
@@ -253,6 +288,44 @@ TEST_F(ScenePanels, ACompletedLevelShowsItsPanelAndNextBeginsTheFollowingLevel) 
     EXPECT_EQ(manager->CurrentLevel()->number, 2);
     Seconds(1);
     EXPECT_FALSE(Active("Interface/Level Complete Panel"));
+}
+
+TEST_F(ScenePanels, TwoQuickTapsDuringTheFadeBeginOneLevelWithOneInterstitial) {
+    // Every level done, so each start draws a level at random; past level 5, with a level done in
+    // this run, each start asks for an interstitial.
+    StoreProgress(41, true);
+    int interstitials = 0;
+    Game::GameManager::SetAdsFactory([&] { return std::make_unique<CountingAds>(interstitials); });
+    LoadGame();
+    int started = 0;
+    const auto counter = manager->OnLevelStarted.Subscribe([&started](const Game::Level&) { ++started; });
+    const struct {
+        const char* button;
+        const char* panel;
+        int interstitials;
+    } cases[] = {{"Interface/Start Panel/Card/Play Button", "Interface/Start Panel", 0},
+                 {"Interface/Level Complete Panel/Card/Next Button", "Interface/Level Complete Panel", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const int startedBefore = started, interstitialsBefore = interstitials;
+        const Engine::Vector2 at = ScreenCentre(Find(c.button));
+        Tap(c.button);
+        ASSERT_EQ(manager->Phase().Value(), Game::GamePhase::Playing);
+        const Game::Level* first = manager->CurrentLevel().get();
+        ASSERT_TRUE(Active(c.panel)) << "the second tap lands while the panel fades out";
+        input.Live().FingerDown(1, at);
+        Frames(1);
+        input.Live().FingerUp(1);
+        Frames(1);
+        EXPECT_EQ(started, startedBefore + 1);
+        EXPECT_EQ(interstitials, interstitialsBefore + c.interstitials);
+        EXPECT_EQ(manager->CurrentLevel().get(), first);
+        Seconds(1);
+        EXPECT_FALSE(Active(c.panel));
+        manager->CompleteLevel();
+        Seconds(1);
+    }
+    manager->OnLevelStarted.Unsubscribe(counter);
 }
 
 }  // namespace

@@ -195,7 +195,8 @@ def game_scene(kinds):
             position=LEVEL_POINT),
         obj("Level Point", position=LEVEL_POINT),
         board(),
-        obj("Game", [comp("GameManager", settings="GameSettings", board="Board", levelPoint="Level Point")]),
+        obj("Game", [comp("GameManager", settings="GameSettings", board="Board", levelPoint="Level Point"),
+                     comp("AnalyticsManager", devKey="", appleAppId="")]),
         board_frame(),
         interface(kinds),
     ]}
