@@ -214,6 +214,9 @@ RenderBackend::RenderBackend(std::unique_ptr<State> s) : state(std::move(s)) {
 RenderBackend::~RenderBackend() = default;
 
 std::unique_ptr<RenderBackend> RenderBackend::Offscreen(int width, int height) {
+    if (width > MaximumSide || height > MaximumSide)
+        throw RenderError(fmt::format("Off-screen frame of {0}x{1} is larger than {2} pixels a side", width, height,
+                                      MaximumSide));
     auto s = std::make_unique<State>();
     s->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
                                                     SDL_PIXELFORMAT_ARGB8888));
