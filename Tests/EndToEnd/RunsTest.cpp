@@ -200,6 +200,7 @@ TEST(CommandLine, ErrorsExitWithOneAndBadUsageWithTwoSayingWhy) {
         // A store that cannot be kept is an error at the start, not a run whose saves all fail.
         {{"--data-dir", (scratch / "a-file").string()}, 1, "--data-dir"},
         {{"--data-dir", (scratch / "a-file" / "inside").string()}, 1, "--data-dir"},
+        {{"--window", "8193x960"}, 2, "each from 16 to 8192"},
         {{"--frames", "10000001"}, 2, "--frames"},
         {{"--frame-time", "1.5"}, 2, "--frame-time"},
         {{"--scene", "Demo", "--levels", "1"}, 1, "no game controller"},
