@@ -179,6 +179,18 @@ TEST(LargeDrawing, ATurnedSpriteShowsItsImageWhateverTheSizesOfFrameAndImage) {
     }
 }
 
+TEST(LargeDrawing, AFrameLargerThanTheLargestWindowIsRefusedWithAMessage) {
+    for (const auto& [w, h] : {std::pair{RenderBackend::MaximumSide + 1, 16}, {16, RenderBackend::MaximumSide + 1}}) {
+        try {
+            RenderBackend::Offscreen(w, h);
+            ADD_FAILURE() << w << "x" << h << " made";
+        } catch (const RenderError& error) {
+            EXPECT_NE(std::string(error.what()).find("larger than 8192 pixels a side"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 TEST(RenderStageScreen, TheScreenTakesTheTargetsSize) {
     World world;
     auto backend = RenderBackend::Offscreen(320, 200);
