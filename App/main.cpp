@@ -98,7 +98,9 @@ int Parse(int argc, char** argv, Options& options) {
     CLI::App cli{"Linkpaint: drag chains of like tokens to paint the picture."};
     cli.add_flag("--headless", options.headless, "Run without a window at a fixed frame time");
     cli.add_option("--frames", options.frames,
-                   "Frames to run, then exit (0: until the window closes, the replay ends or --levels are done)")
+                   fmt::format("Frames to run, at most {0}, then exit (0: until the window closes, the replay ends "
+                               "or --levels are done)",
+                               App::RunLimits::MaximumFrames))
         ->check(Within<long long>(App::RunLimits::CheckFrames));
     cli.add_option("--frame-time", options.frameTime,
                    fmt::format("Seconds per frame in headless runs, above 0 and at most {0} (default 1/120)",

@@ -1,5 +1,7 @@
 // The program end to end, headless on the game scene with the autoplay bot: progress over runs,
 // the shuffled replay of finished games, the rate prompt, recording and replay, and exit codes.
+#include <unistd.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -216,6 +218,18 @@ TEST(CommandLine, ErrorsExitWithOneAndBadUsageWithTwoSayingWhy) {
         EXPECT_EQ(run.exitCode, code) << run.errors;
         EXPECT_NE(run.errors.find(says), std::string::npos) << run.errors;
     }
+}
+
+TEST(CommandLine, AFolderTheStoreCannotBeWrittenToIsRefusedAsTheDataFolder) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    Scratch scratch;
+    fs::create_directories(scratch / "locked");
+    fs::permissions(scratch / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const Result run = RunProgram(GameRun(scratch, {"--data-dir", (scratch / "locked").string(), "--frames", "1"}),
+                                  scratch);
+    fs::permissions(scratch / "locked", fs::perms::owner_all);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find("cannot be written"), std::string::npos) << run.errors;
 }
 
 // Every flag that takes a number refuses NaN and the infinities as bad usage, naming itself; a NaN
