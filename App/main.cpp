@@ -72,11 +72,11 @@ struct Options {
 std::string ReadSize(const std::string& text, Options& options) {
     long long w = 0, h = 0;
     const char* end = text.data() + text.size();
-    const auto [afterWidth, widthError] = std::from_chars(text.data(), end, w);
-    const bool separated = widthError == std::errc() && afterWidth != end && *afterWidth == 'x';
-    const auto [afterHeight, heightError] =
-        separated ? std::from_chars(afterWidth + 1, end, h) : std::from_chars_result{end, std::errc::invalid_argument};
-    if (!separated || heightError != std::errc() || afterHeight != end || !App::RunLimits::CheckScreen(w, h).empty())
+    const std::from_chars_result width = std::from_chars(text.data(), end, w);
+    const std::from_chars_result height = width.ec == std::errc() && width.ptr != end && *width.ptr == 'x'
+                                              ? std::from_chars(width.ptr + 1, end, h)
+                                              : std::from_chars_result{text.data(), std::errc::invalid_argument};
+    if (height.ec != std::errc() || height.ptr != end || !App::RunLimits::CheckScreen(w, h).empty())
         return fmt::format("expected WIDTHxHEIGHT in pixels, {0}, like 540x960", App::RunLimits::ScreenRange());
     options.width = static_cast<int>(w);
     options.height = static_cast<int>(h);
