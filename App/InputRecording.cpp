@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "App/RunLimits.h"
 #include "Engine/Core/Log.h"
 
 namespace App {
@@ -64,6 +67,34 @@ std::int64_t FreeFingerId(const Engine::InputState& input) {
     std::int64_t id = 0;
     while (input.FindFinger(id) != nullptr) ++id;
     return id;
+}
+
+// What a replay reads at most: a day's recording is far smaller, and a file that is not one cannot
+// take the memory with it. A frame's changes are a few per finger and button; a line holds one frame.
+constexpr std::uintmax_t MaximumBytes = 256u << 20;
+constexpr std::size_t MaximumLineBytes = 1u << 20;
+constexpr int MaximumOpsPerFrame = 1024;
+
+// The next line without its end, reading no more than a line may hold (and one character over,
+// so that a longer line shows).
+bool ReadLine(std::streambuf& in, std::string& line) {
+    using Traits = std::char_traits<char>;
+    line.clear();
+    for (Traits::int_type c = in.sbumpc(); !Traits::eq_int_type(c, Traits::eof()); c = in.sbumpc()) {
+        if (c == '\n') return true;
+        if (line.size() <= MaximumLineBytes) line.push_back(Traits::to_char_type(c));
+    }
+    return !line.empty();
+}
+
+// A JSON integer as it was written (get<int>() would wrap 4294967297 to 1), or nothing.
+std::optional<long long> WholeNumber(const nlohmann::json& value) {
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(LLONG_MAX)
+                   ? std::optional<long long>(static_cast<long long>(value.get<std::uint64_t>()))
+                   : std::nullopt;
+    if (value.is_number_integer()) return value.get<long long>();
+    return std::nullopt;
 }
 
 // Shortest text that reads back as the very same float: floats are exact as doubles.
@@ -230,11 +261,22 @@ InputReplay::InputReplay(const std::filesystem::path& file) {
     bool sawHeader = false;
     bool sawEnd = false;
     int lastFrame = 0;
+    int opsOfFrame = 0;
+    std::uintmax_t bytes = 0;
     auto fail = [&](std::string_view why) {
         throw RecordingError(fmt::format("recording \"{0}\", line {1}: {2}", file.string(), lineNumber, why));
     };
-    while (std::getline(in, text)) {
+    auto frameNumber = [&](const nlohmann::json& value, std::string_view name) {
+        const std::optional<long long> number = WholeNumber(value);
+        const std::string why = number ? RunLimits::CheckFrames(*number) : RunLimits::CheckFrames(-1);
+        if (!why.empty()) fail(fmt::format("{0} {1}", name, why));
+        return static_cast<int>(*number);
+    };
+    while (ReadLine(*in.rdbuf(), text)) {
         ++lineNumber;
+        bytes += text.size() + 1;
+        if (text.size() > MaximumLineBytes) fail(fmt::format("longer than {0} bytes", MaximumLineBytes));
+        if (bytes > MaximumBytes) fail(fmt::format("the recording is larger than {0} bytes", MaximumBytes));
         if (text.empty()) continue;
         const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
         if (line.is_discarded() || !line.is_object()) fail("not a JSON object");
@@ -244,29 +286,46 @@ InputReplay::InputReplay(const std::filesystem::path& file) {
                 if (line.value("input", "") != Magic || line.value("version", 0) != Version)
                     fail("not a Linkpaint input recording of version 1");
                 header.frameTime = line.at("frameTime").get<double>();
-                if (!(header.frameTime > 0)) fail("frameTime must be positive");
-                header.screenWidth = line.at("screen").at(0).get<int>();
-                header.screenHeight = line.at("screen").at(1).get<int>();
-                if (line.contains("seed")) header.seed = line.at("seed").get<std::uint64_t>();
+                if (const std::string why = RunLimits::CheckFrameTime(header.frameTime); !why.empty())
+                    fail("frameTime " + why);
+                const nlohmann::json& screen = line.at("screen");
+                const std::optional<long long> width = screen.is_array() && screen.size() == 2
+                                                           ? WholeNumber(screen[0])
+                                                           : std::nullopt;
+                const std::optional<long long> height = width ? WholeNumber(screen[1]) : std::nullopt;
+                if (!height || !RunLimits::CheckScreen(*width, *height).empty())
+                    fail("screen " + RunLimits::CheckScreen(0, 0));
+                header.screenWidth = static_cast<int>(*width);
+                header.screenHeight = static_cast<int>(*height);
+                if (line.contains("seed")) {
+                    if (!line.at("seed").is_number_unsigned()) fail("seed must be a whole number from 0");
+                    header.seed = line.at("seed").get<std::uint64_t>();
+                }
                 sawHeader = true;
                 continue;
             }
             if (line.contains("frames")) {
-                frames = line.at("frames").get<int>();
+                frames = frameNumber(line.at("frames"), "frames");
                 if (frames < lastFrame) fail("the run's length is before its last entry");
                 sawEnd = true;
                 continue;
             }
-            const int frame = line.at("frame").get<int>();
+            const int frame = frameNumber(line.at("frame"), "frame");
             if (frame < 1 || frame < lastFrame) fail("frames must count up from 1");
+            if (frame != lastFrame) opsOfFrame = 0;
             lastFrame = frame;
             if (line.contains("dt")) {
                 const double dt = line.at("dt").get<double>();
                 if (!(dt >= 0)) fail("dt must not be negative");
+                if (!durations.empty() && durations.back().first == frame) fail("a second dt for one frame");
                 durations.emplace_back(frame, dt);
             }
             if (!line.contains("ops")) continue;
-            for (const nlohmann::json& entry : line.at("ops")) {
+            const nlohmann::json& ops = line.at("ops");
+            opsOfFrame += static_cast<int>(std::min<std::size_t>(ops.size(), MaximumOpsPerFrame + 1));
+            if (opsOfFrame > MaximumOpsPerFrame)
+                fail(fmt::format("more than {0} changes to the input before one frame", MaximumOpsPerFrame));
+            for (const nlohmann::json& entry : ops) {
                 const std::string name = entry.at(0).get<std::string>();
                 const auto kind = std::find_if(KindNames.begin(), KindNames.end(),
                                                [&](const auto& pair) { return pair.second == name; });
@@ -281,6 +340,8 @@ InputReplay::InputReplay(const std::filesystem::path& file) {
                 if (HasPosition(op.kind)) {
                     op.position.x = static_cast<float>(entry.at(at++).get<double>());
                     op.position.y = static_cast<float>(entry.at(at++).get<double>());
+                    if (!std::isfinite(op.position.x) || !std::isfinite(op.position.y))
+                        fail("a position beyond what a float holds");
                 }
                 entries.push_back({frame, op});
             }

@@ -16,6 +16,10 @@
 //
 // Replaying the recording with the same seed and content reproduces the run: the game reads input
 // only through the frames the replay rebuilds.
+//
+// A replay takes what the command line would (RunLimits: frame time, screen, length) and reads at
+// most 256 MiB, lines of 1 MiB and 1024 changes before any one frame; anything beyond, or any
+// number that is not what its member holds, refuses the whole file naming its line.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

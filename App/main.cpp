@@ -1,13 +1,24 @@
 // Linkpaint: reads the command line, prepares the platform, loads the first scene and runs the loop,
 // in a window or headless.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+
+#include <fmt/format.h>
 
 #include "App/DemoScroll.h"
+#include "App/RunLimits.h"
 #include "App/RunModes.h"
 #include "Engine/Anim/AnimComponents.h"
 #include "Engine/Assets/Preferences.h"
@@ -59,14 +70,27 @@ struct Options {
 
 // "540x960" into a width and a height.
 std::string ReadSize(const std::string& text, Options& options) {
-    int w = 0, h = 0;
-    char x = 0, rest = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 16 || h < 16 || w > 8192 ||
-        h > 8192)
-        return "expected WIDTHxHEIGHT in pixels, each from 16 to 8192, like 540x960";
-    options.width = w;
-    options.height = h;
+    long long w = 0, h = 0;
+    const char* end = text.data() + text.size();
+    const std::from_chars_result width = std::from_chars(text.data(), end, w);
+    const std::from_chars_result height = width.ec == std::errc() && width.ptr != end && *width.ptr == 'x'
+                                              ? std::from_chars(width.ptr + 1, end, h)
+                                              : std::from_chars_result{text.data(), std::errc::invalid_argument};
+    if (height.ec != std::errc() || height.ptr != end || !App::RunLimits::CheckScreen(w, h).empty())
+        return fmt::format("expected WIDTHxHEIGHT in pixels, {0}, like 540x960", App::RunLimits::ScreenRange());
+    options.width = static_cast<int>(w);
+    options.height = static_cast<int>(h);
     return {};
+}
+
+// A check of a number flag against one of the run's limits; text that is no number of that kind
+// is left to CLI11, which refuses it itself.
+template <class Number>
+std::function<std::string(const std::string&)> Within(std::string (*check)(Number)) {
+    return [check](const std::string& text) {
+        Number value{};
+        return CLI::detail::lexical_cast(text, value) ? check(value) : std::string();
+    };
 }
 
 // Usage errors exit with 2; --help prints the options and exits 0.
@@ -74,10 +98,14 @@ int Parse(int argc, char** argv, Options& options) {
     CLI::App cli{"Linkpaint: drag chains of like tokens to paint the picture."};
     cli.add_flag("--headless", options.headless, "Run without a window at a fixed frame time");
     cli.add_option("--frames", options.frames,
-                   "Frames to run, then exit (0: until the window closes, the replay ends or --levels are done)")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--frame-time", options.frameTime, "Seconds per frame in headless runs (default 1/120)")
-        ->check(CLI::PositiveNumber);
+                   fmt::format("Frames to run, at most {0}, then exit (0: until the window closes, the replay ends "
+                               "or --levels are done)",
+                               App::RunLimits::MaximumFrames))
+        ->check(Within<long long>(App::RunLimits::CheckFrames));
+    cli.add_option("--frame-time", options.frameTime,
+                   fmt::format("Seconds per frame in headless runs, above 0 and at most {0} (default 1/120)",
+                               App::RunLimits::MaximumFrameTime))
+        ->check(Within<double>(App::RunLimits::CheckFrameTime));
     cli.add_option("--seed", options.seed, "Seed of the shared random generator")->each([&](const std::string&) {
         options.seedGiven = true;
     });
@@ -88,7 +116,8 @@ int Parse(int argc, char** argv, Options& options) {
     cli.add_option("--scene", options.scene, "Scene to start with, from Assets/Resources/Scenes (default: Game)");
     cli.add_option_function<std::string>(
            "--window", [&](const std::string& size) { ReadSize(size, options); },
-           "Window (or headless frame) size in pixels, WIDTHxHEIGHT; default 540x960")
+           fmt::format("Window (or headless frame) size in pixels, WIDTHxHEIGHT, {0}; default 540x960",
+                       App::RunLimits::ScreenRange()))
         ->check([&](const std::string& size) {
             Options scratch;
             return ReadSize(size, scratch);
@@ -97,6 +126,7 @@ int Parse(int argc, char** argv, Options& options) {
     cli.add_option("--screenshot-frame", options.screenshotFrame,
                    "Which frame --screenshot writes, from 1 (default: the last of --frames, else the first)")
         ->check(CLI::PositiveNumber)
+        ->check(Within<long long>(App::RunLimits::CheckFrames))
         ->needs(screenshot);
     cli.add_option("--trace", options.runs.trace, "Write the run's events to this file, one JSON object a line");
     CLI::Option* autoplay =
@@ -144,6 +174,20 @@ MobileAds::AdNetworkSettings AdNetworkSettingsOf(const Options& options) {
     if (!options.adsSim.empty()) settings = MobileAds::AdNetworkSettings::ReadFile(options.adsSim);
     if (!settings.seed && options.seedGiven) settings.seed = static_cast<int>(options.seed);
     return settings;
+}
+
+// The folder of the stored progress, made when missing. One that cannot hold the store is an error
+// at the start rather than a run whose every save fails.
+void UseDataDirectory(const std::filesystem::path& folder) {
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (!std::filesystem::is_directory(folder))
+        throw std::runtime_error(fmt::format("--data-dir: \"{0}\" is not a folder{1}", folder.string(),
+                                             made ? ": " + made.message() : std::string()));
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        throw std::runtime_error(fmt::format("--data-dir: the folder \"{0}\" cannot be written: {1}", folder.string(),
+                                             std::generic_category().message(errno)));
+    Engine::Preferences::SetDataDirectory(folder);
 }
 
 // Without --scene, the game.
@@ -212,7 +256,7 @@ int RunWindowed(Engine::World& world, const Options& options, App::RunModes& mod
 int Run(Options& options) {
     if (options.editor) Engine::Application::SetEditor(true);
     if (!options.appId.empty()) Engine::Application::SetIdentifier(options.appId);
-    if (!options.dataDir.empty()) Engine::Preferences::SetDataDirectory(options.dataDir);
+    if (!options.dataDir.empty()) UseDataDirectory(options.dataDir);
     App::RunModes modes(options.runs);
     // A replay sees the screen and the random numbers of the run it recorded.
     if (const App::RecordingHeader* recorded = modes.ReplayHeader()) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace Engine {
 namespace {
@@ -12,6 +14,71 @@ constexpr float MinimumArea = 1e-3f;
 constexpr int MaximumCopies = 64;
 
 float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+
+// The rasteriser's integers, and its positions: whole pixels times two.
+constexpr std::int64_t RasterIntMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t SubpixelSteps = 2;
+
+bool IsFinite(const DrawVertex& v) { return std::isfinite(v.position.x) && std::isfinite(v.position.y); }
+
+// Target pixels reached beyond each side of the target before a triangle is cut to it.
+float Reach(const RasterTarget& target) { return std::max(target.size.x, target.size.y); }
+
+bool Reaches(Vector2 p, const RasterTarget& target) {
+    const float reach = Reach(target);
+    return p.x >= -reach && p.x <= target.size.x + reach && p.y >= -reach && p.y <= target.size.y + reach;
+}
+
+// The largest texel coordinate the rasteriser computes for a corner (it truncates, as here).
+std::int64_t Texel(const DrawVertex& v, const RasterTarget& target) {
+    const auto along = [](float uv, float texels) {
+        return static_cast<std::int64_t>(std::clamp(uv, 0.0f, 1.0f) * texels);
+    };
+    return std::max(along(v.uv.x, target.textureSize.x), along(v.uv.y, target.textureSize.y));
+}
+
+// The part of polygon where the coordinate (x for axis 0, y for 1) lies on the side of bound that
+// `below` says. Cut in double precision and with the cut corners on the line exactly: a corner a
+// billion pixels away is 64 pixels coarse in a float, which a cut to a small target must not show.
+ConvexPolygon KeepSide(const ConvexPolygon& polygon, int axis, float bound, bool below) {
+    const auto coordinate = [axis](const DrawVertex& v) { return axis == 0 ? v.position.x : v.position.y; };
+    const auto distance = [&](const DrawVertex& v) {
+        const double d = static_cast<double>(coordinate(v)) - bound;
+        return below ? -d : d;
+    };
+    const auto cut = [&](const DrawVertex& a, const DrawVertex& b, double t) {
+        const auto mix = [t](float x, float y) { return static_cast<float>(x + (static_cast<double>(y) - x) * t); };
+        DrawVertex v{{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+                     {mix(a.uv.x, b.uv.x), mix(a.uv.y, b.uv.y)},
+                     {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                      mix(a.color.a, b.color.a)}};
+        (axis == 0 ? v.position.x : v.position.y) = bound;
+        return v;
+    };
+    ConvexPolygon kept;
+    const std::span<const DrawVertex> corners = polygon.Corners();
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const DrawVertex& previous = corners[(i + corners.size() - 1) % corners.size()];
+        const DrawVertex& corner = corners[i];
+        const double from = distance(previous), to = distance(corner);
+        if ((from >= 0) != (to >= 0)) kept.Add(cut(previous, corner, from / (from - to)));
+        if (to >= 0) kept.Add(corner);
+    }
+    return kept;
+}
+
+void AppendFan(const ConvexPolygon& piece, std::vector<DrawVertex>& triangles) {
+    const std::span<const DrawVertex> corners = piece.Corners();
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+        triangles.insert(triangles.end(), {corners[0], corners[i], corners[i + 1]});
+}
+
+bool FanTakes(const ConvexPolygon& piece, const RasterTarget& target) {
+    const std::span<const DrawVertex> corners = piece.Corners();
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+        if (!RasterizerTakes(corners[0], corners[i], corners[i + 1], target)) return false;
+    return true;
+}
 
 template <class Coordinate>
 void SplitAxis(const ConvexPolygon& polygon, Coordinate coordinate, std::vector<ConvexPolygon>& pieces) {
@@ -114,6 +181,63 @@ void SplitAtTextureWrap(const ConvexPolygon& polygon, std::vector<ConvexPolygon>
     columns.clear();
     SplitAxis(polygon, [](auto& v) -> auto& { return v.uv.x; }, columns);
     for (const ConvexPolygon& column : columns) SplitAxis(column, [](auto& v) -> auto& { return v.uv.y; }, pieces);
+}
+
+bool RasterizerTakes(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const RasterTarget& target) {
+    const std::array corners{&a, &b, &c};
+    std::array<std::int64_t, 3> x{}, y{};
+    std::int64_t texel = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!Reaches(corners[i]->position, target)) return false;
+        x[i] = static_cast<std::int64_t>(corners[i]->position.x) * SubpixelSteps;
+        y[i] = static_cast<std::int64_t>(corners[i]->position.y) * SubpixelSteps;
+        texel = std::max(texel, Texel(*corners[i], target));
+    }
+    // Its pixel walk starts up to half a pixel before the corners' bounds.
+    const auto extent = [](const std::array<std::int64_t, 3>& along) {
+        const auto [low, high] = std::minmax_element(along.begin(), along.end());
+        return *high - *low + SubpixelSteps;
+    };
+    if (extent(x) * extent(y) > RasterIntMax) return false;
+    // What it calls the area: the cross product of two sides, in its units.
+    const std::int64_t area = std::abs((x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]));
+    return texel * area <= RasterIntMax;
+}
+
+void FitForRasterizer(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const RasterTarget& target,
+                      std::vector<DrawVertex>& triangles) {
+    if (!IsFinite(a) || !IsFinite(b) || !IsFinite(c)) return;
+    if (RasterizerTakes(a, b, c, target)) {
+        triangles.insert(triangles.end(), {a, b, c});
+        return;
+    }
+    const std::array corners{a, b, c};
+    ConvexPolygon onTarget(corners);
+    for (int axis = 0; axis < 2; ++axis) {
+        onTarget = KeepSide(onTarget, axis, 0, false);
+        onTarget = KeepSide(onTarget, axis, axis == 0 ? target.size.x : target.size.y, true);
+    }
+    std::vector<ConvexPolygon> pending{onTarget};
+    while (!pending.empty()) {
+        const ConvexPolygon piece = pending.back();
+        pending.pop_back();
+        if (piece.IsEmpty()) continue;
+        if (FanTakes(piece, target)) {
+            AppendFan(piece, triangles);
+            continue;
+        }
+        Vector2 low = piece.Corners()[0].position, high = low;
+        for (const DrawVertex& corner : piece.Corners()) {
+            low = {std::min(low.x, corner.position.x), std::min(low.y, corner.position.y)};
+            high = {std::max(high.x, corner.position.x), std::max(high.y, corner.position.y)};
+        }
+        // A piece this small that still does not fit has a texture too large for any triangle.
+        if (high.x - low.x < 2 && high.y - low.y < 2) continue;
+        const int axis = high.x - low.x >= high.y - low.y ? 0 : 1;
+        const float middle = axis == 0 ? (low.x + high.x) / 2 : (low.y + high.y) / 2;
+        pending.push_back(KeepSide(piece, axis, middle, true));
+        pending.push_back(KeepSide(piece, axis, middle, false));
+    }
 }
 
 }  // namespace Engine

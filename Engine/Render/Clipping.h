@@ -1,6 +1,7 @@
 #pragma once
 // Convex polygons of draw vertices cut along straight lines: how sprite masks hide parts of what
-// they cover, and how a scrolling texture wraps around. Cutting interpolates every vertex
+// they cover, how a scrolling texture wraps around, and how a triangle too large for the software
+// rasteriser becomes pieces it can draw. Cutting interpolates every vertex
 // attribute (position, texture coordinate, colour) linearly, so the pieces draw exactly the
 // pixels of the whole.
 //
@@ -69,5 +70,26 @@ ConvexPolygon SplitByMask(const ConvexPolygon& polygon, const MaskShape& mask, s
 // of the texture, shifted back into 0..1, and appends them to pieces. A polygon inside 0..1 is
 // appended whole. A texture repeated absurdly often is clamped to 64 copies each way.
 void SplitAtTextureWrap(const ConvexPolygon& polygon, std::vector<ConvexPolygon>& pieces);
+
+// SDL's software rasteriser draws a triangle in 32-bit integers, on whole pixels with one bit below
+// the pixel: the products of the triangle's extents must fit them, and with a texture so must its
+// doubled area times a texel coordinate, or it reads far outside the texture and crashes (a sprite
+// of 4096 texels does at about 360 pixels across; a 512-texel one across a 4150-pixel frame). A
+// triangle reaching further beyond the target than the target's own size is cut to it as well, so
+// that no stretched copy makes a scratch image of its size.
+struct RasterTarget {
+    Vector2 size;         // the target's pixels
+    Vector2 textureSize;  // the texture's texels; 0 x 0 for solid colour
+};
+
+// Whether the rasteriser draws triangle abc as it is. Texture coordinates count as clamped to 0..1,
+// as the backend hands them on.
+bool RasterizerTakes(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const RasterTarget& target);
+
+// Appends triangle abc to triangles (three vertices each) when the rasteriser takes it; otherwise
+// the part of it on the target, halved until the rasteriser takes every piece. A triangle with a
+// position that is no finite number is left out: it has no pixels to draw.
+void FitForRasterizer(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const RasterTarget& target,
+                      std::vector<DrawVertex>& triangles);
 
 }  // namespace Engine

@@ -5,14 +5,17 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <span>
 #include <unordered_map>
 
 #include <fmt/format.h>
 
 #include "Engine/Assets/Sprite.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Render/Clipping.h"
 
 namespace Engine {
 namespace {
@@ -28,6 +31,14 @@ std::uint8_t ToByte(float channel) {
 }
 
 SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+// SDL refuses a whole call when any texture coordinate lies outside 0..1, and cutting at a
+// texture's wrap lines leaves rounding errors either side of them.
+SDL_Vertex ToSdl(const DrawVertex& v) {
+    return {{v.position.x, v.position.y},
+            ToSdl(v.color),
+            {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
+}
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -85,6 +96,9 @@ struct RenderBackend::State {
     std::unordered_map<std::string, TextEntry> texts;        // by size and text
     std::uint64_t frame = 0;
     std::vector<SDL_Vertex> vertices;
+    std::vector<DrawVertex> fitted;  // triangles cut down for the rasteriser, three a triangle
+    std::vector<SDL_Vertex> fittedForms;
+    std::vector<int> fittedIndices;
     bool geometryFailed = false;
 
     ~State() {
@@ -101,7 +115,51 @@ struct RenderBackend::State {
     const TextEntry* Text(const TextRun& run);
     void DrawText(const TextRun& run);
     void DropIdleTexts();
+    // Triangles of corners (with their SDL forms) by indices, three a triangle.
+    void DrawTriangles(SDL_Texture* texture, std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
+                       std::span<const int> indices);
+    void Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
 };
+
+void RenderBackend::State::DrawTriangles(SDL_Texture* texture, std::span<const DrawVertex> corners,
+                                         std::span<const SDL_Vertex> forms, std::span<const int> indices) {
+    int w = 0, h = 0, texelsWide = 0, texelsHigh = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (texture != nullptr) SDL_QueryTexture(texture, nullptr, nullptr, &texelsWide, &texelsHigh);
+    const RasterTarget raster{{static_cast<float>(w), static_cast<float>(h)},
+                              {static_cast<float>(texelsWide), static_cast<float>(texelsHigh)}};
+    const auto corner = [&](std::size_t i) -> const DrawVertex& {
+        return corners[static_cast<std::size_t>(indices[i])];
+    };
+    std::size_t taken = 0;
+    while (taken + 3 <= indices.size() && RasterizerTakes(corner(taken), corner(taken + 1), corner(taken + 2), raster))
+        taken += 3;
+    // Frames as they are drawn every day go to SDL untouched; only a call with a triangle that
+    // the rasteriser cannot draw is rebuilt, with that triangle cut down.
+    if (taken == indices.size()) return Geometry(texture, forms, indices);
+    fitted.clear();
+    for (std::size_t i = 0; i + 3 <= indices.size(); i += 3)
+        FitForRasterizer(corner(i), corner(i + 1), corner(i + 2), raster, fitted);
+    fittedForms.clear();
+    fittedIndices.clear();
+    for (const DrawVertex& v : fitted) {
+        fittedIndices.push_back(static_cast<int>(fittedForms.size()));
+        fittedForms.push_back(ToSdl(v));
+    }
+    // No two pieces share an index: SDL takes two triangles that share two for a rectangle and
+    // copies it straight, which a piece of a turned image is not.
+    if (!fittedForms.empty()) Geometry(texture, fittedForms, fittedIndices);
+}
+
+void RenderBackend::State::Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> forms,
+                                    std::span<const int> indices) {
+    if (SDL_RenderGeometry(renderer, texture, forms.data(), static_cast<int>(forms.size()), indices.data(),
+                           static_cast<int>(indices.size())) != 0 &&
+        !geometryFailed) {
+        geometryFailed = true;  // once: it would repeat every frame
+        Log::Error(fmt::format("Drawing failed: {0}", SDL_GetError()));
+    }
+}
 
 SDL_Texture* RenderBackend::State::Texture(TextureRef ref) {
     if (ref.sprite == nullptr) return nullptr;
@@ -183,15 +241,15 @@ void RenderBackend::State::DrawText(const TextRun& run) {
     auto place = [&](float x, float y) {
         const float dx = x - run.pivot.x * w;
         const float dy = y - run.pivot.y * h;
-        return SDL_FPoint{run.origin.x + dx * c + dy * s, run.origin.y - dx * s + dy * c};
+        return Vector2{run.origin.x + dx * c + dy * s, run.origin.y - dx * s + dy * c};
     };
-    const SDL_Color color = ToSdl(run.color);
-    const SDL_Vertex corners[4] = {{place(0, 0), color, {0, 0}},
-                                   {place(w, 0), color, {1, 0}},
-                                   {place(w, h), color, {1, 1}},
-                                   {place(0, h), color, {0, 1}}};
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer, entry->texture, corners, 4, indices, 6);
+    const std::array<DrawVertex, 4> corners{DrawVertex{place(0, 0), {0, 0}, run.color},
+                                            DrawVertex{place(w, 0), {1, 0}, run.color},
+                                            DrawVertex{place(w, h), {1, 1}, run.color},
+                                            DrawVertex{place(0, h), {0, 1}, run.color}};
+    const std::array<SDL_Vertex, 4> forms{ToSdl(corners[0]), ToSdl(corners[1]), ToSdl(corners[2]), ToSdl(corners[3])};
+    const std::array indices{0, 1, 2, 0, 2, 3};
+    DrawTriangles(entry->texture, corners, forms, indices);
 }
 
 void RenderBackend::State::DropIdleTexts() {
@@ -214,6 +272,9 @@ RenderBackend::RenderBackend(std::unique_ptr<State> s) : state(std::move(s)) {
 RenderBackend::~RenderBackend() = default;
 
 std::unique_ptr<RenderBackend> RenderBackend::Offscreen(int width, int height) {
+    if (width > MaximumSide || height > MaximumSide)
+        throw RenderError(fmt::format("Off-screen frame of {0}x{1} is larger than {2} pixels a side", width, height,
+                                      MaximumSide));
     auto s = std::make_unique<State>();
     s->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
                                                     SDL_PIXELFORMAT_ARGB8888));
@@ -242,13 +303,7 @@ void RenderBackend::Draw(const DrawList& list, Color clearColor) {
     SDL_RenderClear(s.renderer);
 
     s.vertices.clear();
-    // SDL refuses a whole call when any texture coordinate lies outside 0..1, and cutting at a
-    // texture's wrap lines leaves rounding errors either side of them.
-    for (const DrawVertex& v : list.Vertices())
-        s.vertices.push_back({{v.position.x, v.position.y},
-                              ToSdl(v.color),
-                              {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}});
-    const int vertexCount = static_cast<int>(s.vertices.size());
+    for (const DrawVertex& v : list.Vertices()) s.vertices.push_back(ToSdl(v));
     for (const DrawCommand& command : list.Commands()) {
         if (command.text >= 0) {
             s.DrawText(list.Texts()[static_cast<std::size_t>(command.text)]);
@@ -256,12 +311,8 @@ void RenderBackend::Draw(const DrawList& list, Color clearColor) {
         }
         SDL_Texture* texture = s.Texture(command.texture);
         if (command.texture.sprite != nullptr && texture == nullptr) continue;
-        if (SDL_RenderGeometry(s.renderer, texture, s.vertices.data(), vertexCount,
-                               list.Indices().data() + command.firstIndex, static_cast<int>(command.indexCount)) != 0 &&
-            !s.geometryFailed) {
-            s.geometryFailed = true;  // once: it would repeat every frame
-            Log::Error(fmt::format("Drawing failed: {0}", SDL_GetError()));
-        }
+        s.DrawTriangles(texture, list.Vertices(), s.vertices,
+                        list.Indices().subspan(command.firstIndex, command.indexCount));
     }
     s.DropIdleTexts();
 }

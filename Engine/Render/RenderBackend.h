@@ -46,7 +46,11 @@ struct Image {
 
 class RenderBackend {
 public:
-    // Throws RenderError when SDL cannot make the target.
+    // The largest side of an off-screen target, in pixels, and of the window the program opens:
+    // frames up to it are drawn in full (its image is a quarter of a gigabyte).
+    static constexpr int MaximumSide = 8192;
+
+    // Throws RenderError when SDL cannot make the target, or for a side above MaximumSide.
     static std::unique_ptr<RenderBackend> Offscreen(int width, int height);
     static std::unique_ptr<RenderBackend> ForWindow(SDL_Window* window);
     ~RenderBackend();

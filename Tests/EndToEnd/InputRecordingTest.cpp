@@ -143,6 +143,18 @@ TEST(InputRecording, AWindowRecordingKeepsEachFrameLength) {
     EXPECT_EQ(replay.Header().seed, std::nullopt);
 }
 
+// The recording of text is refused with a message that says `says`.
+void ExpectRefused(const std::string& text, const std::string& says) {
+    Scratch scratch;
+    std::ofstream(scratch / "bad.jsonl") << text;
+    try {
+        App::InputReplay replay(scratch / "bad.jsonl");
+        ADD_FAILURE() << "accepted";
+    } catch (const App::RecordingError& error) {
+        EXPECT_NE(std::string(error.what()).find(says), std::string::npos) << error.what();
+    }
+}
+
 TEST(InputRecording, ABadRecordingIsRefusedNamingItsLine) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"", "empty"},
@@ -161,16 +173,63 @@ TEST(InputRecording, ABadRecordingIsRefusedNamingItsLine) {
     };
     for (const auto& [text, says] : cases) {
         SCOPED_TRACE(text);
-        Scratch scratch;
-        std::ofstream(scratch / "bad.jsonl") << text;
-        try {
-            App::InputReplay replay(scratch / "bad.jsonl");
-            ADD_FAILURE() << "accepted";
-        } catch (const App::RecordingError& error) {
-            EXPECT_NE(std::string(error.what()).find(says), std::string::npos) << error.what();
-        }
+        ExpectRefused(text, says);
+    }
+}
+
+// A header or an entry beyond what the command line accepts, or beyond what a recording can
+// hold, is refused rather than replayed: no frame time of 1e300, no screen of 4294967836 pixels
+// read as 540, no length of 2^31 frames.
+TEST(InputRecording, AnAbsurdHeaderOrEntryIsRefusedNamingWhatIsWrong) {
+    const auto headed = [](const std::string& frameTime, const std::string& screen, const std::string& more = "") {
+        return fmt::format("{{\"input\":\"linkpaint\",\"version\":1,\"frameTime\":{0},\"screen\":{1}{2}}}\n",
+                           frameTime, screen, more);
+    };
+    const std::string header = headed("0.01", "[540,960]");
+    std::string manyOps = header + "{\"frame\":1,\"ops\":[";
+    for (int i = 0; i < 1025; ++i) manyOps += i == 0 ? "[\"mouse\",1,2]" : ",[\"mouse\",1,2]";
+    manyOps += "]}\n";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {headed("1e300", "[540,960]"), "frameTime must be at most 1 second"},
+        {headed("2", "[540,960]"), "frameTime must be at most 1 second"},
+        {headed("0.01", "[4294967836,960]"), "screen must be pixels each from 16 to 8192"},
+        {headed("0.01", "[100000,100000]"), "screen must be pixels each from 16 to 8192"},
+        {headed("0.01", "[8,960]"), "screen must be pixels"},
+        {headed("0.01", "[540.5,960]"), "screen must be pixels"},
+        {headed("0.01", "[540,960,3]"), "screen must be pixels"},
+        {headed("0.01", "[540,960]", ",\"seed\":-1"), "seed"},
+        {header + "{\"frames\":2147483647}\n", "line 2: frames must be from 0 to 10000000 frames"},
+        {header + "{\"frames\":-1}\n", "line 2: frames must be"},
+        {header + "{\"frame\":4294967297,\"ops\":[[\"up\",1]]}\n", "line 2: frame must be"},
+        {header + "{\"frame\":0,\"ops\":[[\"up\",1]]}\n", "frames must count up from 1"},
+        {header + "{\"frame\":1,\"ops\":[[\"down\",1,1e300,3]]}\n", "position"},
+        {header + "{\"frame\":1,\"dt\":0.1}\n{\"frame\":1,\"dt\":0.2}\n", "line 3: a second dt"},
+        {manyOps, "line 2: more than 1024 changes"},
+        {header + std::string(2u << 20, ' ') + "\n", "line 2: longer than"},
+    };
+    for (const auto& [text, says] : cases) {
+        SCOPED_TRACE(text.substr(0, 200));
+        ExpectRefused(text, says);
+    }
+}
+
+// Blank lines read as nothing, yet they count: a recording can only be so large.
+TEST(InputRecording, ARecordingLargerThanAReplayReadsIsRefused) {
+    Scratch scratch;
+    {
+        std::ofstream out(scratch / "huge.jsonl", std::ios::binary);
+        out << "{\"input\":\"linkpaint\",\"version\":1,\"frameTime\":0.01,\"screen\":[540,960]}\n";
+        const std::string blank(1u << 20, '\n');
+        for (int i = 0; i <= 256; ++i) out << blank;
+    }
+    try {
+        App::InputReplay replay(scratch / "huge.jsonl");
+        ADD_FAILURE() << "accepted";
+    } catch (const App::RecordingError& error) {
+        EXPECT_NE(std::string(error.what()).find("larger than 268435456 bytes"), std::string::npos) << error.what();
     }
 }
 
 }  // namespace
 }  // namespace EndToEnd
+

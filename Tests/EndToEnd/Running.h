@@ -60,9 +60,13 @@ struct Result {
     std::string errors;  // standard error
 };
 
+// The longest any one run may take: a run that hangs fails its test (exit code 124) instead of
+// holding up the suite.
+constexpr int RunSeconds = 600;
+
 // The program with these arguments; standard output is dropped, standard error kept.
 inline Result RunProgram(const std::vector<std::string>& arguments, const Scratch& scratch) {
-    std::string command = Quoted(LINKPAINT_BINARY);
+    std::string command = fmt::format("timeout {0} ", RunSeconds) + Quoted(LINKPAINT_BINARY);
     for (const std::string& argument : arguments) {
         command += ' ';
         command += Quoted(argument);

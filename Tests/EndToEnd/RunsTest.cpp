@@ -1,5 +1,7 @@
 // The program end to end, headless on the game scene with the autoplay bot: progress over runs,
 // the shuffled replay of finished games, the rate prompt, recording and replay, and exit codes.
+#include <unistd.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -19,7 +21,9 @@ constexpr int FramesPerLevel = 120 * 120;
 
 std::vector<std::string> GameRun(const Scratch& scratch, std::vector<std::string> more,
                                  const std::string& data = "data") {
-    std::vector<std::string> arguments{"--headless", "--data-dir", (scratch / data).string()};
+    std::vector<std::string> arguments{"--headless"};
+    if (std::find(more.begin(), more.end(), "--data-dir") == more.end())
+        arguments.insert(arguments.end(), {"--data-dir", (scratch / data).string()});
     if (std::find(more.begin(), more.end(), "--scene") == more.end())
         arguments.insert(arguments.end(), {"--scene", "Game"});
     arguments.insert(arguments.end(), more.begin(), more.end());
@@ -181,6 +185,9 @@ TEST(Replay, ARecordedRunReplaysToTheSameTraceAsDoesTheSameCommandLine) {
 TEST(CommandLine, ErrorsExitWithOneAndBadUsageWithTwoSayingWhy) {
     Scratch scratch;
     std::ofstream(scratch / "not-a-recording.jsonl") << "{\"frames\":3}\n";
+    std::ofstream(scratch / "endless.jsonl") << "{\"input\":\"linkpaint\",\"version\":1,\"frameTime\":0.01,"
+                                                "\"screen\":[540,960]}\n{\"frames\":2147483647}\n";
+    std::ofstream(scratch / "a-file") << "not a folder";
     const std::string missing = (scratch / "no-such-folder" / "file.jsonl").string();
     const std::vector<std::tuple<std::vector<std::string>, int, std::string>> cases{
         {{"--autoplay", "--replay", (scratch / "x").string()}, 2, "--autoplay"},
@@ -191,6 +198,13 @@ TEST(CommandLine, ErrorsExitWithOneAndBadUsageWithTwoSayingWhy) {
         {{"--record", missing}, 1, "no-such-folder"},
         {{"--replay", missing}, 1, "no-such-folder"},
         {{"--replay", (scratch / "not-a-recording.jsonl").string()}, 1, "line 1"},
+        {{"--replay", (scratch / "endless.jsonl").string()}, 1, "line 2: frames must be from 0 to 10000000"},
+        // A store that cannot be kept is an error at the start, not a run whose saves all fail.
+        {{"--data-dir", (scratch / "a-file").string()}, 1, "--data-dir"},
+        {{"--data-dir", (scratch / "a-file" / "inside").string()}, 1, "--data-dir"},
+        {{"--window", "8193x960"}, 2, "each from 16 to 8192"},
+        {{"--frames", "10000001"}, 2, "--frames"},
+        {{"--frame-time", "1.5"}, 2, "--frame-time"},
         {{"--scene", "Demo", "--levels", "1"}, 1, "no game controller"},
         // The goal not reached in the frames given.
         {{"--autoplay", "--levels", "1", "--frames", "60"}, 1, "0 of the 1 levels"},
@@ -204,6 +218,38 @@ TEST(CommandLine, ErrorsExitWithOneAndBadUsageWithTwoSayingWhy) {
         EXPECT_EQ(run.exitCode, code) << run.errors;
         EXPECT_NE(run.errors.find(says), std::string::npos) << run.errors;
     }
+}
+
+TEST(CommandLine, AFolderTheStoreCannotBeWrittenToIsRefusedAsTheDataFolder) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    Scratch scratch;
+    fs::create_directories(scratch / "locked");
+    fs::permissions(scratch / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const Result run = RunProgram(GameRun(scratch, {"--data-dir", (scratch / "locked").string(), "--frames", "1"}),
+                                  scratch);
+    fs::permissions(scratch / "locked", fs::perms::owner_all);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find("cannot be written"), std::string::npos) << run.errors;
+}
+
+// Every flag that takes a number refuses NaN and the infinities as bad usage, naming itself; a NaN
+// frame time would keep the first frame's fixed steps catching up for ever.
+TEST(CommandLine, NumberFlagsRefuseNaNAndInfinities) {
+    Scratch scratch;
+    const std::vector<std::pair<std::string, std::string>> flags{
+        {"--frames", "{0}"},     {"--frame-time", "{0}"}, {"--seed", "{0}"},       {"--levels", "{0}"},
+        {"--screenshot-frame", "{0}"}, {"--window", "{0}x960"}, {"--window", "540x{0}"},
+    };
+    for (const auto& [flag, shape] : flags)
+        for (const std::string value : {"nan", "inf", "-inf", "NaN", "infinity"}) {
+            std::vector<std::string> arguments{"--frames", "3", flag, fmt::format(fmt::runtime(shape), value)};
+            if (flag == "--frames") arguments.erase(arguments.begin(), arguments.begin() + 2);
+            if (flag == "--screenshot-frame") arguments.insert(arguments.end(), {"--screenshot", "never.png"});
+            SCOPED_TRACE(fmt::format("{0} {1}", flag, arguments.back()));
+            const Result run = RunProgram(GameRun(scratch, arguments), scratch);
+            EXPECT_EQ(run.exitCode, 2) << run.errors;
+            EXPECT_NE(run.errors.find(flag), std::string::npos) << run.errors;
+        }
 }
 
 }  // namespace

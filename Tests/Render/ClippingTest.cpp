@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <span>
 #include <vector>
 
 #include "Engine/Render/Clipping.h"
@@ -126,6 +128,74 @@ TEST(TextureWrap, TheSeamSitsWhereTheTextureCoordinateCrossesAWholeNumber) {
     for (const DrawVertex& v : pieces[1].Corners()) {
         EXPECT_GE(v.position.x, 7.5f - 1e-3f);
         EXPECT_NEAR(v.uv.x, v.position.x / 10 - 0.75f, 1e-4f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A triangle whose texture coordinate is an affine map of its position (u across, v down, both
+// over 4096 pixels from (offset, offset)), so any piece of it can be checked against the whole.
+std::array<DrawVertex, 3> MappedTriangle(Vector2 a, Vector2 b, Vector2 c, float offset = 0) {
+    const auto at = [offset](Vector2 p) {
+        return DrawVertex{p, {(p.x - offset) / 4096, (p.y - offset) / 4096}, Color::White()};
+    };
+    return {at(a), at(b), at(c)};
+}
+
+float TrianglesArea(const std::vector<DrawVertex>& triangles) {
+    float sum = 0;
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3)
+        sum += std::abs(ConvexPolygon(std::span(triangles).subspan(i, 3)).Area());
+    return sum;
+}
+
+TEST(RasterizerFitting, EveryPieceIsOneTheRasterizerTakesAndTogetherTheyCoverWhatIsOnTheTarget) {
+    constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Vector2 target, texture;
+        std::array<DrawVertex, 3> triangle;
+        std::size_t triangles;  // 0: any number
+        float area;             // of the part on the target
+    };
+    const Case cases[] = {
+        {"a small triangle goes as it is", {540, 960}, {4096, 4096},
+         MappedTriangle({10, 10}, {100, 10}, {10, 100}), 1, 4050},
+        {"half a 4096-texel image over a whole frame", {540, 960}, {4096, 4096},
+         MappedTriangle({0, 0}, {540, 0}, {0, 960}), 0, 259200},
+        {"half of a 512-texel image over a 4150-pixel frame", {4150, 4150}, {512, 512},
+         MappedTriangle({0, 0}, {4150, 0}, {4150, 4150}), 0, 8611250},
+        {"a triangle reaching far beyond the frame is cut to it", {100, 100}, {0, 0},
+         MappedTriangle({-1e9f, -10}, {1e9f, -10}, {0, 1e9f}), 0, 10000},
+        {"a turned image far larger than the frame", {100, 100}, {4096, 4096},
+         MappedTriangle({-2000, 50}, {50, -2000}, {2100, 2100}, -2000), 0, 10000},
+        {"no pixels at all where a corner is not a number", {100, 100}, {0, 0},
+         MappedTriangle({0, 0}, {Nan, 0}, {0, 100}), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RasterTarget target{c.target, c.texture};
+        const auto& [a, b, v] = c.triangle;
+        std::vector<DrawVertex> triangles;
+        FitForRasterizer(a, b, v, target, triangles);
+        ASSERT_EQ(triangles.size() % 3, 0u);
+        if (c.triangles != 0) {
+            EXPECT_EQ(triangles.size() / 3, c.triangles);
+        }
+        EXPECT_NEAR(TrianglesArea(triangles), c.area, c.area * 1e-4f + 1e-2f);
+        const float offset = c.triangle[0].position.x - c.triangle[0].uv.x * 4096;
+        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            EXPECT_TRUE(RasterizerTakes(triangles[i], triangles[i + 1], triangles[i + 2], target))
+                << "triangle " << i / 3;
+            for (std::size_t k = i; k < i + 3; ++k) {
+                const DrawVertex& corner = triangles[k];
+                // Every cut corner still maps to the image as the whole triangle did.
+                EXPECT_NEAR(corner.uv.x, (corner.position.x - offset) / 4096, 1e-3f);
+                EXPECT_NEAR(corner.uv.y, (corner.position.y - offset) / 4096, 1e-3f);
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "Engine/Core/Log.h"
@@ -104,6 +105,90 @@ TEST_F(Backend, AWindowStageDrawsEveryFrameAndStepsAsideWhenDestroyed) {
     }
     world.Step(0.1);
     EXPECT_TRUE(earlierStageRan);
+}
+
+// Red grows to the right and green downwards, so a pixel tells which part of the image it shows.
+Pixel Gradient(float x, float y, int side) {
+    const auto level = [side](float at) { return static_cast<std::uint8_t>(std::lround(255 * at / (side - 1))); };
+    return {level(x), level(y), 100, 255};
+}
+
+// SDL's rasteriser reads outside a texture once a triangle's area times a texel coordinate leaves
+// 32 bits: with large images, large frames, or both. Each case turns the sprite so that it is
+// drawn as triangles, and reads back, on a grid over the frame, the part of the image each pixel
+// must show.
+TEST(LargeDrawing, ATurnedSpriteShowsItsImageWhateverTheSizesOfFrameAndImage) {
+    struct Case {
+        const char* name;
+        int frame;
+        int texels;
+        float pixelsPerUnit;  // the frame is 10 units high
+    };
+    const Case cases[] = {
+        {"a 4096-texel sprite filling a 540-pixel frame", 540, 4096, 409.6f},
+        {"a 4096-texel sprite forty frames across", 100, 4096, 10},
+        {"a 512-texel sprite filling a 4150-pixel frame", 4150, 512, 51.2f},
+        {"a 512-texel sprite filling a frame of 8192 pixels", 8192, 512, 51.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Screen::SetSize(c.frame, c.frame);
+        GameObject& eye = GameObject::Create("Main Camera");
+        eye.SetLocalPosition({0, 0, -10});
+        auto& camera = eye.AddComponent<Camera>();
+        camera.orthographicSize = 5;
+        camera.backgroundColor = {0, 0, 0, 1};
+        GameObject& object = GameObject::Create("Sprite");
+        constexpr float Turn = 30;
+        object.SetLocalRotation(Turn);
+        auto& renderer = object.AddComponent<SpriteRenderer>();
+        renderer.sprite = MakeSprite(
+            fmt::format("Gradient{0}", c.texels), c.texels, c.texels,
+            [&](int x, int y) { return Gradient(static_cast<float>(x), static_cast<float>(y), c.texels); },
+            c.pixelsPerUnit);
+        auto backend = RenderBackend::Offscreen(c.frame, c.frame);
+        FrameBuilder builder;
+        DrawList list;
+        LogCapture log;
+        backend->Draw(list, builder.Build({static_cast<float>(c.frame), static_cast<float>(c.frame)}, list));
+        const Image image = backend->ReadPixels();
+        EXPECT_TRUE(log.Lines().empty());
+
+        const float half = static_cast<float>(c.texels) / c.pixelsPerUnit / 2;  // the sprite's, in units
+        const float perUnit = static_cast<float>(c.frame) / 10;
+        const float turn = Turn * 3.14159265f / 180;
+        int seen = 0;
+        for (int i = 1; i < 10; ++i)
+            for (int j = 1; j < 10; ++j) {
+                const int px = c.frame * i / 10, py = c.frame * j / 10;
+                const float wx = (static_cast<float>(px) + 0.5f - static_cast<float>(c.frame) / 2) / perUnit;
+                const float wy = (static_cast<float>(c.frame) / 2 - static_cast<float>(py) - 0.5f) / perUnit;
+                // Back into the sprite's own axes.
+                const float lx = wx * std::cos(turn) + wy * std::sin(turn);
+                const float ly = -wx * std::sin(turn) + wy * std::cos(turn);
+                if (std::abs(lx) > 0.95f * half || std::abs(ly) > 0.95f * half) continue;
+                const float texelX = (lx + half) / (2 * half) * static_cast<float>(c.texels);
+                const float texelY = (half - ly) / (2 * half) * static_cast<float>(c.texels);
+                const Pixel expected = Gradient(texelX, texelY, c.texels);
+                EXPECT_TRUE(Near(image.At(px, py), expected, 3))
+                    << px << ", " << py << Describe(image.At(px, py)) << " instead of" << Describe(expected);
+                ++seen;
+            }
+        EXPECT_GE(seen, 40);
+    }
+}
+
+TEST(LargeDrawing, AFrameLargerThanTheLargestWindowIsRefusedWithAMessage) {
+    for (const auto& [w, h] : {std::pair{RenderBackend::MaximumSide + 1, 16}, {16, RenderBackend::MaximumSide + 1}}) {
+        try {
+            RenderBackend::Offscreen(w, h);
+            ADD_FAILURE() << w << "x" << h << " made";
+        } catch (const RenderError& error) {
+            EXPECT_NE(std::string(error.what()).find("larger than 8192 pixels a side"), std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 TEST(RenderStageScreen, TheScreenTakesTheTargetsSize) {
