@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/Assets/Json.h"
 #include "Engine/Core/Log.h"
 
 namespace App {
@@ -236,7 +237,7 @@ InputReplay::InputReplay(const std::filesystem::path& file) {
     while (std::getline(in, text)) {
         ++lineNumber;
         if (text.empty()) continue;
-        const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+        const nlohmann::json line = Engine::ParseJsonOrDiscarded(text);
         if (line.is_discarded() || !line.is_object()) fail("not a JSON object");
         if (sawEnd) fail("entries after the run's length");
         try {
