@@ -1,5 +1,5 @@
 // JSON nested past the limit, in every reader of the engine: refused with the file and the place,
-// never a stack overflow.
+// never a stack overflow, and a stored file that holds it is kept aside like any damaged store.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "Engine/Assets/Json.h"
 #include "Engine/Assets/ObjectTree.h"
 #include "Engine/Assets/Prefab.h"
+#include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Assets/Scene.h"
 #include "Engine/Core/Log.h"
@@ -158,9 +159,23 @@ const Reader scene{"Scene",
                        return LoadedContent<Scene>(dir, "Scenes/Deep", R"({"objects":[)" + deep + "]}");
                    },
                    "Scenes/Deep.json: "};
+// A store file nested too deep is damaged like any other: kept aside byte for byte, the store empty.
+const Reader storeFile{"StoreFile",
+                       [](const TempDir& dir, const std::string& deep) {
+                           const std::string text = R"({"GameSave":"{}","Deep":)" + deep + "}";
+                           dir.Write("preferences.json", text);
+                           LogCapture log;
+                           Preferences store(dir / "preferences.json");
+                           if (store.HasKey("GameSave")) return std::string("read");
+                           if (ReadFile(dir / "preferences.json.unreadable") != text) return std::string("not kept");
+                           const auto errors = log.Texts(LogLevel::Error);
+                           return errors.size() == 1 ? errors[0] : fmt::format("{0} error lines", errors.size());
+                       },
+                       "preferences.json.unreadable"};
+
 std::vector<Case> Cases() {
     std::vector<Case> cases;
-    for (const Reader& reader : {recordText, contentRecord, prefab, scene})
+    for (const Reader& reader : {recordText, contentRecord, prefab, scene, storeFile})
         for (const Nesting& nesting : {arrays, objects, children}) cases.push_back({reader, nesting});
     return cases;
 }
