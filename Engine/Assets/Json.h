@@ -394,6 +394,31 @@ void ReadFields(const Json& json, T& record, ReadContext& context) {
     if constexpr (requires { record.AfterRead(context); }) record.AfterRead(context);
 }
 
+// As ReadFields, for stored records, where one bad member must not cost the others: a member that
+// does not fit keeps its field's default and the rest are read. Returns the first such fault's
+// message, "" when every member fit. Still throws ContentError when json is no object.
+template <Described T>
+std::string ReadFieldsThatFit(const Json& json, T& record, ReadContext& context) {
+    static_assert(!requires(T& r, const ReadContext& c) { r.AfterRead(c); },
+                  "a record that checks itself after reading is content: read it with ReadFields");
+    if (!json.is_object()) context.Fail("expected an object, got " + detail::DescribeValue(json));
+    const T defaults{};
+    std::string fault;
+    ForEachField<T>([&](const auto& field) {
+        using Member = typename std::decay_t<decltype(field)>::MemberType;
+        const auto it = json.find(std::string(field.name));
+        if (it == json.end()) return;
+        auto scope = context.Enter(std::string(field.name));
+        try {
+            JsonCodec<Member>::Read(*it, record.*(field.member), context);
+        } catch (const ContentError& error) {
+            record.*(field.member) = defaults.*(field.member);
+            if (fault.empty()) fault = error.what();
+        }
+    });
+    return fault;
+}
+
 template <Described T>
 OrderedJson WriteFields(const T& record) {
     OrderedJson json = OrderedJson::object();
