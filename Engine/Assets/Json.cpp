@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "Engine/Core/Log.h"
@@ -9,24 +10,40 @@
 namespace Engine {
 namespace {
 
+// The closing quote of a string that starts at from (or end): the first quote after an even run
+// of backslashes.
+const char* StringEnd(const char* from, const char* end) {
+    for (;;) {
+        const auto* quote = static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end - from)));
+        if (quote == nullptr) return end;
+        const char* escapes = quote;
+        while (escapes > from && escapes[-1] == '\\') --escapes;
+        if ((quote - escapes) % 2 == 0) return quote;
+        from = quote + 1;
+    }
+}
+
 // Where the first '[' or '{' opens a level deeper than MaxJsonDepth, if one does. Brackets in
 // strings do not count; whether the rest is JSON is the parser's to say.
 std::optional<std::size_t> TooDeepAt(std::string_view text) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
     int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MaxJsonDepth) return i;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
+    for (const char* at = begin; at < end; ++at) {
+        switch (*at) {
+            case '"':
+                at = StringEnd(at + 1, end);
+                if (at == end) return std::nullopt;  // an open string: the parser says so
+                break;
+            case '[':
+            case '{':
+                if (++depth > MaxJsonDepth) return static_cast<std::size_t>(at - begin);
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default: break;
         }
     }
     return std::nullopt;

@@ -63,6 +63,8 @@ TEST(JsonNesting, TheLimitItselfParsesAndOneLevelMoreIsRefusedAtItsPlace) {
         }
     }
     EXPECT_EQ(ParseJson(R"(["[[[[{{{{\"]]]"])")[0], "[[[[{{{{\"]]]") << "brackets in strings are text";
+    EXPECT_THROW(ParseJson(R"(["\\",)" + arrays.Text(MaxJsonDepth) + "]"), ContentError)
+        << "a string that ends in an escaped backslash ends there";
     EXPECT_TRUE(ParseJsonOrDiscarded(arrays.Text(MaxJsonDepth + 1)).is_discarded());
     EXPECT_THAT([] { ParseJson("[1,"); }, ::testing::ThrowsMessage<ContentError>(HasSubstr("not valid JSON: parse error")));
 }
