@@ -85,17 +85,24 @@ TEST(Preferences, AnEarlierKeptFileIsNeverOverwritten) {
 }
 
 TEST(Preferences, FileThatCannotBeMovedAsideIsNotOverwritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     TempDir dir;
     dir.Write("preferences.json", "damaged");
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    LogCapture log;
-    Preferences store(dir / "preferences.json");
-    store.SetString("GameSave", "{}");
-    EXPECT_FALSE(store.Save());
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir.Path(), perms::owner_read | perms::owner_exec | perms::group_read |
+                                                 perms::group_exec | perms::others_read | perms::others_exec);
+    // In a child, which permissions bind even when the tests run as the superuser.
+    EXPECT_EQ(InAChild([&]() -> std::string {
+                  LogCapture log;
+                  Preferences store(dir / "preferences.json");
+                  store.SetString("GameSave", "{}");
+                  if (store.Save()) return "saved";
+                  const auto errors = log.Texts(LogLevel::Error);
+                  if (errors.size() != 2) return "not two error lines";
+                  return errors[0].find("nor moved aside") != std::string::npos ? "" : "not the move that failed";
+              }),
+              "");
+    std::filesystem::permissions(dir.Path(), perms::owner_all);
     EXPECT_EQ(ReadFile(dir / "preferences.json"), "damaged");
-    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
 }
 
 // What can stand where the store file should be and not be readable now. Such a file may be fine
