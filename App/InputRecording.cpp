@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "App/RunLimits.h"
+#include "Engine/Assets/Json.h"
 #include "Engine/Core/Log.h"
 
 namespace App {
@@ -278,7 +279,7 @@ InputReplay::InputReplay(const std::filesystem::path& file) {
         if (text.size() > MaximumLineBytes) fail(fmt::format("longer than {0} bytes", MaximumLineBytes));
         if (bytes > MaximumBytes) fail(fmt::format("the recording is larger than {0} bytes", MaximumBytes));
         if (text.empty()) continue;
-        const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+        const nlohmann::json line = Engine::ParseJsonOrDiscarded(text);
         if (line.is_discarded() || !line.is_object()) fail("not a JSON object");
         if (sawEnd) fail("entries after the run's length");
         try {

@@ -1,15 +1,18 @@
-// Loading content: a folder of 100 board records from disk, and copying a 50-object prefab.
+// Loading content: a folder of 100 board records from disk, copying a 50-object prefab, parsing
+// the shipped scene, and refusing a record nested far past the JSON limit.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "Bench/AllocationCounter.h"
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/Json.h"
 #include "Engine/Assets/Prefab.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Core/World.h"
@@ -37,6 +40,9 @@ struct Link : Engine::Component {
                                       Field("parentWeight", &Link::parentWeight));
     }
 };
+
+// The shipped content, as it is before the benchmarks point the resources elsewhere.
+const fs::path shippedRoot = Engine::Resources::Root();
 
 void Write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
@@ -132,6 +138,69 @@ void Instantiate50ObjectPrefab1000Times(benchmark::State& state) {
         static_cast<double>(allocations) / (1000.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(Instantiate50ObjectPrefab1000Times)->Unit(benchmark::kMillisecond);
+
+// Parsing a content file: the shipped game scene through ParseJson (with its nesting check) and
+// through the library alone, to show what the check costs.
+std::string ShippedSceneText() {
+    static const std::string text = [] {
+        std::ifstream in(shippedRoot / "Scenes/Game.json", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return text;
+}
+
+void ParseShippedScene(benchmark::State& state) {
+    const std::string text = ShippedSceneText();
+    if (text.empty()) return state.SkipWithError("no shipped scene");
+    for (auto _ : state) benchmark::DoNotOptimize(Engine::ParseJson(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(ParseShippedScene)->Unit(benchmark::kMicrosecond);
+
+void ParseShippedSceneWithTheLibraryAlone(benchmark::State& state) {
+    const std::string text = ShippedSceneText();
+    if (text.empty()) return state.SkipWithError("no shipped scene");
+    for (auto _ : state) benchmark::DoNotOptimize(Engine::Json::parse(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(ParseShippedSceneWithTheLibraryAlone)->Unit(benchmark::kMicrosecond);
+
+struct Progress {
+    int levelsCompleted = 0;
+    static constexpr auto Describe() {
+        return Engine::Describe<Progress>("Progress", Engine::Field("levelsCompleted", &Progress::levelsCompleted));
+    }
+};
+
+std::string NestedRecord(int depth) {
+    return R"({"levelsCompleted":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+// A stored record with a member nested depth levels: refused at the first bracket past the limit,
+// in the same time whatever the depth.
+void RefuseANestedRecord(benchmark::State& state) {
+    const std::string text = NestedRecord(static_cast<int>(state.range(0)));
+    bool refused = true;
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(Engine::FromJsonText<Progress>(text));
+            refused = false;
+        } catch (const Engine::ContentError&) {
+        }
+    }
+    if (!refused) state.SkipWithError("the record was read");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(RefuseANestedRecord)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// What the readers did with such text before the limit, up to the message that then overflowed
+// the stack: the library builds (and frees) the whole nested value.
+void BuildANestedRecordWithTheLibraryAlone(benchmark::State& state) {
+    const std::string text = NestedRecord(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(Engine::Json::parse(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BuildANestedRecordWithTheLibraryAlone)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

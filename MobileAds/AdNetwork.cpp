@@ -59,7 +59,7 @@ AdNetworkSettings AdNetworkSettings::ReadFile(const std::filesystem::path& file)
 AdNetworkSettings AdNetworkSettings::ReadText(std::string_view text, std::string displayName) {
     Engine::Json json;
     try {
-        json = Engine::Json::parse(text);
+        json = Engine::ParseJson(text, displayName);
     } catch (const Engine::Json::exception& error) {
         throw Engine::ContentError(displayName + ": not valid JSON: " + Engine::detail::JsonErrorText(error));
     }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include <fmt/format.h>
 
@@ -36,12 +37,33 @@ bool MakeDirectories(const fs::path& directory, std::string& failure) {
     if (directory.has_parent_path() && directory.parent_path() != directory &&
         !MakeDirectories(directory.parent_path(), failure))
         return false;
-    if (!fs::create_directory(directory, error) && !fs::is_directory(directory)) {
+    std::error_code ignored;
+    if (!fs::create_directory(directory, error) && !fs::is_directory(directory, ignored)) {
         failure = fmt::format("could not make the folder \"{0}\": {1}", directory.string(), error.message());
         return false;
     }
     SyncDirectory(directory.parent_path().empty() ? fs::path(".") : directory.parent_path());
     return true;
+}
+
+// Creates "<file>.<six letters>.tmp" beside file for writing, as a new file: never one that is
+// there already and never through a link planted at that name, so the text cannot land outside the
+// folder nor the rename put a link in the file's place. The descriptor, or -1 with errno set.
+int CreateTemporary(const fs::path& file, fs::path& temporary) {
+    static constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Seeded afresh every time: a forked writer must not retrace its parent's names.
+    std::random_device device;
+    std::mt19937 random{device()};
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix = ".";
+        for (int i = 0; i < 6; ++i) suffix += letters[pick(random)];
+        temporary = file;
+        temporary += suffix + ".tmp";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;  // errno is still EEXIST
 }
 
 }  // namespace
@@ -58,9 +80,8 @@ bool WriteFileAtomically(const fs::path& file, std::string_view text, std::strin
     const fs::path directory = file.has_parent_path() ? file.parent_path() : fs::path(".");
     if (!MakeDirectories(directory, failure)) return false;
 
-    fs::path temporary = file;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fs::path temporary;
+    const int fd = CreateTemporary(file, temporary);
     if (fd < 0) {
         failure = fmt::format("could not create \"{0}\": {1}", temporary.string(), ErrnoText(errno));
         return false;

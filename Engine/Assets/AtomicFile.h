@@ -1,8 +1,9 @@
 #pragma once
 // Whole-file writes that a crash cannot tear: stored preferences and the board builder's records.
 //
-// The text goes to "<file>.tmp" beside the file, which is flushed to disk and renamed over the
-// file, and then the folder is flushed too. A crash at any moment leaves either the old file or the
+// The text goes to a new temporary file beside the file ("<file>.<six letters>.tmp", made afresh
+// for every write, never through a link), which is flushed to disk and renamed over the file, and
+// then the folder is flushed too. A crash at any moment leaves either the old file or the
 // new one, never a mix; a failed write removes its temporary file and leaves the old file as it was.
 #include <filesystem>
 #include <string>

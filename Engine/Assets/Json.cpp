@@ -1,10 +1,81 @@
 #include "Engine/Assets/Json.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
 
 #include "Engine/Core/Log.h"
 
 namespace Engine {
+namespace {
+
+// The closing quote of a string that starts at from (or end): the first quote after an even run
+// of backslashes.
+const char* StringEnd(const char* from, const char* end) {
+    for (;;) {
+        const auto* quote = static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end - from)));
+        if (quote == nullptr) return end;
+        const char* escapes = quote;
+        while (escapes > from && escapes[-1] == '\\') --escapes;
+        if ((quote - escapes) % 2 == 0) return quote;
+        from = quote + 1;
+    }
+}
+
+// Where the first '[' or '{' opens a level deeper than MaxJsonDepth, if one does. Brackets in
+// strings do not count; whether the rest is JSON is the parser's to say.
+std::optional<std::size_t> TooDeepAt(std::string_view text) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    int depth = 0;
+    for (const char* at = begin; at < end; ++at) {
+        switch (*at) {
+            case '"':
+                at = StringEnd(at + 1, end);
+                if (at == end) return std::nullopt;  // an open string: the parser says so
+                break;
+            case '[':
+            case '{':
+                if (++depth > MaxJsonDepth) return static_cast<std::size_t>(at - begin);
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default: break;
+        }
+    }
+    return std::nullopt;
+}
+
+// "line 3, column 12", counted from 1 in bytes as the parser's own messages count.
+std::string PlaceOf(std::string_view text, std::size_t offset) {
+    const std::string_view before = text.substr(0, offset);
+    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    const std::size_t lastBreak = before.rfind('\n');
+    const std::size_t lineStart = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
+    return fmt::format("line {0}, column {1}", line, offset - lineStart + 1);
+}
+
+}  // namespace
+
+Json ParseJson(std::string_view text, std::string_view file) {
+    const std::string prefix = file.empty() ? std::string() : fmt::format("{0}: ", file);
+    if (const auto at = TooDeepAt(text))
+        throw ContentError(fmt::format("{0}not valid JSON: arrays and objects nested deeper than {1} levels at {2}",
+                                       prefix, MaxJsonDepth, PlaceOf(text, *at)));
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& error) {
+        throw ContentError(prefix + "not valid JSON: " + detail::JsonErrorText(error));
+    }
+}
+
+Json ParseJsonOrDiscarded(std::string_view text) {
+    if (TooDeepAt(text)) return Json(Json::value_t::discarded);
+    return Json::parse(text, nullptr, false);
+}
 
 std::string ReadContext::FieldPath() const {
     std::string path;
@@ -81,12 +152,13 @@ std::string JsonErrorText(const std::exception& error) {
 }
 
 std::string DescribeValue(const Json& value) {
+    // Arrays and objects are named, never written out: a message costs nothing however big they are.
+    if (value.is_object()) return "an object";
+    if (value.is_array()) return "an array";
     std::string text = value.dump();
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     switch (value.type()) {
         case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
         case Json::value_t::string: return "a string " + text;
         case Json::value_t::boolean: return text;
         case Json::value_t::number_float: return "the number " + text;

@@ -14,6 +14,10 @@
 // resource path as a string, null for none), and, in prefabs and scenes only, Handles to objects
 // of the same tree (the object's path from the tree's root, "Root/Sprite"). Floats that are not
 // finite are written as the strings "Infinity", "-Infinity" and "NaN", which JSON has no numbers for.
+//
+// Every reader of JSON text parses it with ParseJson, which refuses arrays and objects nested deeper
+// than MaxJsonDepth: copying, writing and reading a value walk it recursively, and hostile text
+// nested tens of thousands deep would overflow the stack.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -43,6 +47,17 @@ using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
 class ObjectReferences;
+
+// Far deeper than any content nests (a scene's object tree spends two levels an object), shallow
+// enough that every recursive walk of a value stays well inside a thread's stack.
+inline constexpr int MaxJsonDepth = 256;
+
+// Parses text as one JSON value. Throws ContentError "not valid JSON: ..." with the place of the
+// fault (line and column), prefixed with "<file>: " when a file is named.
+Json ParseJson(std::string_view text, std::string_view file = {});
+// The same, for readers with messages of their own: text that ParseJson refuses gives a discarded
+// value (is_discarded()).
+Json ParseJsonOrDiscarded(std::string_view text);
 
 // Where the reader is, for messages: the file, the object and component (in prefabs), and the path
 // of fields down to the value being read.
@@ -379,6 +394,31 @@ void ReadFields(const Json& json, T& record, ReadContext& context) {
     if constexpr (requires { record.AfterRead(context); }) record.AfterRead(context);
 }
 
+// As ReadFields, for stored records, where one bad member must not cost the others: a member that
+// does not fit keeps its field's default and the rest are read. Returns the first such fault's
+// message, "" when every member fit. Still throws ContentError when json is no object.
+template <Described T>
+std::string ReadFieldsThatFit(const Json& json, T& record, ReadContext& context) {
+    static_assert(!requires(T& r, const ReadContext& c) { r.AfterRead(c); },
+                  "a record that checks itself after reading is content: read it with ReadFields");
+    if (!json.is_object()) context.Fail("expected an object, got " + detail::DescribeValue(json));
+    const T defaults{};
+    std::string fault;
+    ForEachField<T>([&](const auto& field) {
+        using Member = typename std::decay_t<decltype(field)>::MemberType;
+        const auto it = json.find(std::string(field.name));
+        if (it == json.end()) return;
+        auto scope = context.Enter(std::string(field.name));
+        try {
+            JsonCodec<Member>::Read(*it, record.*(field.member), context);
+        } catch (const ContentError& error) {
+            record.*(field.member) = defaults.*(field.member);
+            if (fault.empty()) fault = error.what();
+        }
+    });
+    return fault;
+}
+
 template <Described T>
 OrderedJson WriteFields(const T& record) {
     OrderedJson json = OrderedJson::object();
@@ -411,14 +451,8 @@ void FromJson(const Json& json, T& record) {
 // A new record read from text; throws ContentError for text that is not JSON or does not fit.
 template <Described T>
 T FromJsonText(std::string_view text) {
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::exception& error) {
-        throw ContentError("not valid JSON: " + detail::JsonErrorText(error));
-    }
     T record{};
-    FromJson(json, record);
+    FromJson(ParseJson(text), record);
     return record;
 }
 

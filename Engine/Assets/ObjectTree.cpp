@@ -67,15 +67,17 @@ void ObjectTreeReader::Build(const Json& json, const std::function<GameObject&(s
         context.SetLocation(fmt::format("object \"{0}\"", name));
         ReadMember(description, "active", active, context);
         rootsActive.push_back(active);
-        ReadObject(description, root, name, false);
+        ReadObject(description, root, name, false, 1);
     }
     context.SetLocation({});
     references.ResolveAll(roots);
 }
 
-void ObjectTreeReader::ReadObject(const Json& json, GameObject& object, const std::string& path, bool applyActive) {
+void ObjectTreeReader::ReadObject(const Json& json, GameObject& object, const std::string& path, bool applyActive,
+                                  int depth) {
     context.SetLocation(fmt::format("object \"{0}\"", path));
     if (!json.is_object()) context.Fail("expected an object, got " + DescribeValue(json));
+    if (depth > MaxObjectDepth) context.Fail(fmt::format("objects nested deeper than {0} levels", MaxObjectDepth));
     ReportUnknown(json, objectMembers, context);
     Vector3 position = object.LocalPosition();
     if (ReadMember(json, "position", position, context)) object.SetLocalPosition(position);
@@ -108,7 +110,7 @@ void ObjectTreeReader::ReadObject(const Json& json, GameObject& object, const st
             if (!child.is_object()) context.Fail("expected an object, got " + DescribeValue(child));
             std::string name = "GameObject";
             ReadMember(child, "name", name, context);
-            ReadObject(child, object.AddChild(name), path + "/" + name, true);
+            ReadObject(child, object.AddChild(name), path + "/" + name, true, depth + 1);
         }
     }
 }

@@ -22,6 +22,10 @@ namespace Engine::detail {
 
 class ObjectTreeReader {
 public:
+    // An object spends two levels of JSON (the object, its "children" list), so parsed text never
+    // goes deeper; the reader also refuses a deeper value made in code, since it recurses per level.
+    static constexpr int MaxObjectDepth = MaxJsonDepth / 2;
+
     ObjectTreeReader(const AssetFile& file, bool reportUnknownMembers);
 
     // Builds every root of json with makeRoot(name) and everything below it; afterwards Roots()
@@ -36,7 +40,7 @@ public:
     static std::size_t RootCount(const Json& json, const AssetFile& file);
 
 private:
-    void ReadObject(const Json& json, GameObject& object, const std::string& path, bool applyActive);
+    void ReadObject(const Json& json, GameObject& object, const std::string& path, bool applyActive, int depth);
     void ReadComponent(const Json& json, GameObject& object, const std::string& path, std::size_t index);
 
     ReadContext context;

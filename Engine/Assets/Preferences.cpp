@@ -1,19 +1,20 @@
 #include "Engine/Assets/Preferences.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "Engine/Assets/AtomicFile.h"
+#include "Engine/Assets/Json.h"
 #include "Engine/Core/Log.h"
 
 namespace Engine {
@@ -33,6 +34,47 @@ SharedStore& SharedState() {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
+// A store holds a few short records; a file far larger than that is damage, not progress.
+constexpr std::size_t MaxStoreBytes = 16 << 20;
+
+enum class StoreFile { Missing, Read, Unusable };
+
+// Reads the store file without ever waiting: a FIFO there has no writer, and a folder or a device
+// is no store. Unusable, with why, when the file is there but cannot be read now.
+StoreFile ReadStoreFile(const fs::path& file, std::string& text, std::string& why) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return StoreFile::Missing;  // no folder, no store
+        why = ErrnoText(errno);
+        return StoreFile::Unusable;
+    }
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        why = ErrnoText(errno);
+        return StoreFile::Unusable;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        why = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
+        return StoreFile::Unusable;
+    }
+    std::array<char, 64 * 1024> buffer{};
+    while (text.size() <= MaxStoreBytes) {
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            why = ErrnoText(errno);
+            return StoreFile::Unusable;
+        }
+        if (count == 0) break;
+        text.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    return StoreFile::Read;
+}
+
 // The first of "<file>.unreadable", "<file>.unreadable.1", ... that does not exist.
 fs::path AsideName(const fs::path& file) {
     fs::path aside = file;
@@ -50,38 +92,28 @@ fs::path AsideName(const fs::path& file) {
 Preferences::Preferences(fs::path file) : file(std::move(file)) { Open(); }
 
 void Preferences::Open() {
-    std::error_code error;
-    if (!fs::exists(file, error) && !error) return;  // a first start: nothing stored yet
-
-    std::string problem;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problem = ErrnoText(errno);
-    } else {
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            problem = "read error";
-        } else {
-            try {
-                const auto json = nlohmann::json::parse(text);
-                if (!json.is_object()) throw std::runtime_error("not a JSON object");
-                for (const auto& [key, value] : json.items()) {
-                    if (!value.is_string()) throw std::runtime_error(fmt::format("the value of \"{0}\" is not text", key));
-                    values.emplace(key, value.get<std::string>());
-                }
-            } catch (const std::exception& failure) {
-                values.clear();
-                problem = failure.what();
-            }
-        }
+    std::string text;
+    std::string why;
+    switch (ReadStoreFile(file, text, why)) {
+        case StoreFile::Missing: return;  // a first start: nothing stored yet
+        case StoreFile::Unusable:
+            // Perhaps readable later (permissions, a disk that comes back): neither moved nor overwritten.
+            saveRefusal = "the file there could not be read and is left untouched";
+            Log::Error(fmt::format("Preferences file \"{0}\" could not be read ({1}); starting with empty preferences "
+                                   "and leaving the file untouched",
+                                   file.string(), why));
+            return;
+        case StoreFile::Read: break;
     }
+    const std::string problem = ReadValues(text);
     if (problem.empty()) return;
+    values.clear();
 
-    in.close();
     const fs::path aside = AsideName(file);
+    std::error_code error;
     fs::rename(file, aside, error);
     if (error) {
-        saveRefused = true;
+        saveRefusal = "the unreadable file there could not be moved aside";
         Log::Error(fmt::format(
             "Preferences file \"{0}\" could not be read ({1}) nor moved aside to \"{2}\" ({3}); starting with empty "
             "preferences and leaving the file untouched",
@@ -92,6 +124,21 @@ void Preferences::Open() {
     Log::Error(fmt::format("Preferences file \"{0}\" could not be read ({1}); kept it as \"{2}\" and started with "
                            "empty preferences",
                            file.string(), problem, aside.string()));
+}
+
+std::string Preferences::ReadValues(std::string_view text) {
+    if (text.size() > MaxStoreBytes) return fmt::format("larger than {0} bytes", MaxStoreBytes);
+    try {
+        const Json json = ParseJson(text);
+        if (!json.is_object()) return "not a JSON object";
+        for (const auto& [key, value] : json.items()) {
+            if (!value.is_string()) return fmt::format("the value of \"{0}\" is not text", key);
+            values.emplace(key, value.get<std::string>());
+        }
+    } catch (const ContentError& failure) {
+        return failure.what();
+    }
+    return {};
 }
 
 std::optional<std::string> Preferences::GetString(std::string_view key) const {
@@ -113,7 +160,7 @@ bool Preferences::Save() {
         Log::Error(fmt::format("Preferences not saved to \"{0}\": {1}", file.string(), why));
         return false;
     };
-    if (saveRefused) return fail("the unreadable file there could not be moved aside");
+    if (!saveRefusal.empty()) return fail(saveRefusal);
 
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : values) json[key] = value;

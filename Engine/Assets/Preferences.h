@@ -9,10 +9,13 @@
 // flushed to disk and renamed over the store, and the directory is flushed too. A crash at any
 // moment leaves either the old file or the new one, never a mix.
 //
-// A store file that cannot be read (damaged, not a JSON object of strings) is kept: it is moved
-// aside to "preferences.json.unreadable" (or ".unreadable.1", ... when that is taken), one error
-// line names both files, and the store starts empty. If it cannot be moved aside the store still
-// starts empty but refuses to save, so the unreadable file is never overwritten.
+// A store file whose text is damaged (not a JSON object of strings, nested too deep, too large) is
+// kept: it is moved aside to "preferences.json.unreadable" (or ".unreadable.1", ... when that is
+// taken), one error line names both files, and the store starts empty. If it cannot be moved aside
+// the store still starts empty but refuses to save, so the unreadable file is never overwritten.
+// A store file that cannot be read now (permission denied, a read error) or is no regular file (a
+// folder, a FIFO) may be fine later: it is left where it is, one error line says why, the store
+// starts empty and refuses to save. Opening never waits and never throws.
 //
 // Main thread only.
 #include <filesystem>
@@ -55,10 +58,13 @@ public:
 
 private:
     void Open();
+    // Fills values from the store's text; what is wrong with it, or "" when nothing is.
+    std::string ReadValues(std::string_view text);
 
     std::filesystem::path file;
     std::map<std::string, std::string, std::less<>> values;
-    bool saveRefused = false;
+    // Why Save must leave the file alone, or "" when it may write.
+    std::string saveRefusal;
 };
 
 }  // namespace Engine

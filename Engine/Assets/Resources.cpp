@@ -78,11 +78,7 @@ nlohmann::json ParseJsonFile(const AssetFile& file) {
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad() || in.gcount() != static_cast<std::streamsize>(text.size()))
         throw ContentError(fmt::format("{0}: could not be read", file.displayName));
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw ContentError(fmt::format("{0}: not valid JSON: {1}", file.displayName, detail::JsonErrorText(error)));
-    }
+    return ParseJson(text, file.displayName);
 }
 
 namespace detail {

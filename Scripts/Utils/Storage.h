@@ -5,9 +5,12 @@
 //     Utils::Storage::Write(Game::GameSave{12, true});   // "GameSave" -> {"levelsCompleted":12,"rated":true}
 //     auto save = Utils::Storage::Read<Game::GameSave>();
 //
-// Every write is flushed to disk at once. Reading never fails: nothing stored, text that is not a
-// JSON object, or a member that does not fit its field gives a new record with the defaults; the
-// bad text stays stored until the next write replaces it. Main thread only.
+// Every write is flushed to disk at once. Reading never fails: nothing stored gives a new record
+// with the defaults; text that is not a JSON object gives one too, and a member that does not fit
+// its field keeps that field's default while the other members are read. Either way nothing is
+// lost: the stored text is kept as it was under "<key>.unreadable" (or ".unreadable.1", ... when
+// that holds other text), where the next write saves it, and one error line says so. Main thread
+// only.
 #include <optional>
 #include <string>
 
@@ -29,18 +32,26 @@ public:
 
     template <Engine::Described T>
     static T Read(const std::optional<std::string>& key = std::nullopt) {
-        const std::optional<std::string> text = ReadText(key ? *key : std::string(Engine::TypeNameOf<T>()));
+        const std::string name = key ? *key : std::string(Engine::TypeNameOf<T>());
+        const std::optional<std::string> text = ReadText(name);
         if (!text) return T{};
+        T record{};
         try {
-            return Engine::FromJsonText<T>(*text);
-        } catch (...) {
-            return T{};
+            Engine::ReadContext context;
+            const std::string fault = Engine::ReadFieldsThatFit(Engine::ParseJson(*text), record, context);
+            if (!fault.empty()) KeepUnreadable(name, *text, fault, true);
+        } catch (const std::exception& error) {
+            record = T{};
+            KeepUnreadable(name, *text, error.what(), false);
         }
+        return record;
     }
 
 private:
     static void WriteText(const std::string& key, std::string text);
     static std::optional<std::string> ReadText(const std::string& key);
+    // Keeps text that did not read (in full, or at all when not partly) beside key, and says so.
+    static void KeepUnreadable(const std::string& key, const std::string& text, const std::string& fault, bool partly);
 };
 
 }  // namespace Utils

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -18,6 +20,7 @@
 #include "Tests/Assets/TestContent.h"
 
 using namespace Engine;
+using AssetsTest::InAChild;
 using AssetsTest::ReadFile;
 using AssetsTest::TempDir;
 using ::testing::HasSubstr;
@@ -82,18 +85,87 @@ TEST(Preferences, AnEarlierKeptFileIsNeverOverwritten) {
 }
 
 TEST(Preferences, FileThatCannotBeMovedAsideIsNotOverwritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     TempDir dir;
     dir.Write("preferences.json", "damaged");
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    LogCapture log;
-    Preferences store(dir / "preferences.json");
-    store.SetString("GameSave", "{}");
-    EXPECT_FALSE(store.Save());
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir.Path(), perms::owner_read | perms::owner_exec | perms::group_read |
+                                                 perms::group_exec | perms::others_read | perms::others_exec);
+    // In a child, which permissions bind even when the tests run as the superuser.
+    EXPECT_EQ(InAChild([&]() -> std::string {
+                  LogCapture log;
+                  Preferences store(dir / "preferences.json");
+                  store.SetString("GameSave", "{}");
+                  if (store.Save()) return "saved";
+                  const auto errors = log.Texts(LogLevel::Error);
+                  if (errors.size() != 2) return "not two error lines";
+                  return errors[0].find("nor moved aside") != std::string::npos ? "" : "not the move that failed";
+              }),
+              "");
+    std::filesystem::permissions(dir.Path(), perms::owner_all);
     EXPECT_EQ(ReadFile(dir / "preferences.json"), "damaged");
-    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
 }
+
+// What can stand where the store file should be and not be readable now. Such a file may be fine
+// later, so it is neither moved aside nor saved over; opening never waits for it.
+struct Obstacle {
+    const char* name;
+    std::function<void(const std::filesystem::path& file)> place;
+    // "" when what was placed is still there as it was.
+    std::function<std::string(const std::filesystem::path& file)> left;
+};
+
+void PrintTo(const Obstacle& obstacle, std::ostream* os) { *os << obstacle.name; }
+
+const std::string storedProgress = R"({"GameSave":"{\"levelsCompleted\":12,\"rated\":true}"})";
+
+const Obstacle obstacles[] = {
+    {"Folder",
+     [](const auto& file) {
+         std::filesystem::create_directories(file);
+         std::ofstream(file / "inside") << "x";
+     },
+     [](const auto& file) { return ReadFile(file / "inside") == "x" ? "" : "the folder changed"; }},
+    {"Fifo", [](const auto& file) { ::mkfifo(file.c_str(), 0666); },
+     [](const auto& file) { return std::filesystem::is_fifo(file) ? "" : "the FIFO is gone"; }},
+    {"PermissionDenied",
+     [](const auto& file) {
+         std::ofstream(file) << storedProgress;
+         std::filesystem::permissions(file, std::filesystem::perms::none);
+     },
+     [](const auto& file) {
+         std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+         if (ReadFile(file) != storedProgress) return "the stored progress changed";
+         return Preferences(file).HasKey("GameSave") ? "" : "the stored progress is gone";
+     }},
+};
+
+struct UnusableStore : ::testing::TestWithParam<Obstacle> {};
+
+TEST_P(UnusableStore, IsLeftAsItIsAndNeverSavedOver) {
+    TempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);  // the child may move and write
+    const auto file = dir / "preferences.json";
+    GetParam().place(file);
+    EXPECT_EQ(InAChild([&]() -> std::string {
+                  LogCapture log;
+                  Preferences store(file);
+                  if (store.HasKey("GameSave")) return "read the store";
+                  auto errors = log.Texts(LogLevel::Error);
+                  if (errors.size() != 1 || errors[0].find(file.string() + "\" could not be read (") == std::string::npos)
+                      return "no error line naming the file: " + ::testing::PrintToString(errors);
+                  store.SetString("GameSave", "{}");
+                  if (store.Save()) return "saved over it";
+                  errors = log.Texts(LogLevel::Error);
+                  if (errors.size() != 2 || errors[1].find("Preferences not saved to") == std::string::npos)
+                      return "the refused save said nothing";
+                  return std::filesystem::exists(dir / "preferences.json.unreadable") ? "moved it aside" : "";
+              }),
+              "");
+    EXPECT_EQ(GetParam().left(file), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, UnusableStore, ::testing::ValuesIn(obstacles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Preferences, FailedSaveSaysSoAndKeepsTheValues) {
     TempDir dir;
