@@ -1,5 +1,7 @@
 #include "Engine/Assets/AudioClip.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -60,7 +62,9 @@ float DecodeSample(const std::uint8_t* p, const Format& format) {
             if (format.encoding == formatFloat) {
                 float value;
                 std::memcpy(&value, &raw, sizeof value);
-                return value;
+                // A float file may hold any value: the mixer takes -1..1, and one NaN would
+                // poison the whole mix it is added to.
+                return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
             }
             return static_cast<float>(static_cast<std::int32_t>(raw)) / 2147483648.0f;
         }

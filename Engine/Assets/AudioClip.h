@@ -2,8 +2,9 @@
 // A sound: the samples of a WAV file, decoded once when loaded.
 //
 // Reads RIFF/WAVE files with integer PCM of 8, 16, 24 or 32 bits or 32-bit float samples (also in
-// the extensible header), any number of channels. Samples are kept as floats in -1..1, frames
-// interleaved by channel; other chunks are skipped. The mixer plays them at any pitch.
+// the extensible header), any number of channels. Samples are kept as floats in -1..1 (float samples
+// beyond it are clamped, those that are no number are silence), frames interleaved by channel;
+// other chunks are skipped. The mixer plays them at any pitch.
 #include <cstdint>
 #include <memory>
 #include <span>
