@@ -334,7 +334,11 @@ InputReplay::InputReplay(const std::filesystem::path& file) {
                 InputOp op;
                 op.kind = kind->first;
                 std::size_t at = 1;
-                if (HasId(op.kind)) op.id = entry.at(at++).get<std::int64_t>();
+                if (HasId(op.kind)) {
+                    const std::optional<long long> id = WholeNumber(entry.at(at++));
+                    if (!id) fail("a finger or button must be a whole number");
+                    op.id = *id;
+                }
                 if ((op.kind == Kind::Press || op.kind == Kind::Release) &&
                     (op.id < 0 || op.id >= Engine::InputState::ButtonCount))
                     fail("no such mouse button");

@@ -203,6 +203,7 @@ TEST(InputRecording, AnAbsurdHeaderOrEntryIsRefusedNamingWhatIsWrong) {
         {header + "{\"frame\":4294967297,\"ops\":[[\"up\",1]]}\n", "line 2: frame must be"},
         {header + "{\"frame\":0,\"ops\":[[\"up\",1]]}\n", "frames must count up from 1"},
         {header + "{\"frame\":1,\"ops\":[[\"down\",1,1e300,3]]}\n", "position"},
+        {header + "{\"frame\":1,\"ops\":[[\"down\",2e105,1,3]]}\n", "line 2: a finger or button must be a whole number"},
         {header + "{\"frame\":1,\"dt\":0.1}\n{\"frame\":1,\"dt\":0.2}\n", "line 3: a second dt"},
         {manyOps, "line 2: more than 1024 changes"},
         {header + std::string(2u << 20, ' ') + "\n", "line 2: longer than"},
