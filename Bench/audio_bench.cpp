@@ -26,6 +26,17 @@ void MixBuffer(benchmark::State& state) {
 }
 BENCHMARK(MixBuffer)->Arg(1)->Arg(8)->Arg(Engine::VoicePool::Capacity);
 
+// The bus alone, no voice playing: clearing the buffer and holding it under full scale.
+void MixSilentBuffer(benchmark::State& state) {
+    Engine::VoicePool pool;
+    std::vector<float> out(2 * 512);
+    for (auto _ : state) {
+        Engine::Mix(pool.Voices(), out, {48000, 2}, 0.8f);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(MixSilentBuffer);
+
 }  // namespace
 
 BENCHMARK_MAIN();
