@@ -14,11 +14,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "App/Autoplay.h"
 #include "Engine/Anim/AnimComponents.h"
+#include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Assets/Scene.h"
 #include "Engine/Audio/AudioComponents.h"
@@ -85,31 +89,29 @@ void WriteWav(const std::string& path, const std::vector<float>& stereo) {
     for (float s : stereo) put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     int levels = 3;
     std::uint64_t seed = 7;
     std::string wav;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc)
-            levels = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
-            seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc)
-            wav = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: %s [--levels N] [--seed N] [--wav FILE]\n", argv[0]);
-            return 2;
-        }
-    }
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // A fresh store, so every run plays the same levels.
-    char scratch[] = "/tmp/linkpaint-mix-XXXXXX";
-    if (mkdtemp(scratch) == nullptr) return 1;
-    setenv("XDG_DATA_HOME", scratch, 1);
+};
 
+bool Parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const bool valued = i + 1 < argc;
+        if (valued && std::strcmp(argv[i], "--levels") == 0)
+            options.levels = std::max(1, std::atoi(argv[++i]));
+        else if (valued && std::strcmp(argv[i], "--seed") == 0)
+            options.seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (valued && std::strcmp(argv[i], "--wav") == 0)
+            options.wav = argv[++i];
+        else
+            return false;
+    }
+    return true;
+}
+
+// The program's preparations before its world: components, the ad network and its service.
+std::unique_ptr<MobileAds::AdNetwork> Prepare(std::uint64_t seed) {
     Engine::Random::InitState(seed);
     Engine::RegisterRenderComponents();
     Engine::RegisterAnimComponents();
@@ -119,47 +121,71 @@ int main(int argc, char** argv) {
     Game::RegisterComponents();
     MobileAds::AdNetworkSettings ads;
     ads.seed = static_cast<int>(seed);
-    const MobileAds::AdNetwork network(ads, MobileAds::AdNetwork::Timing::Frames);
+    auto network = std::make_unique<MobileAds::AdNetwork>(ads, MobileAds::AdNetwork::Timing::Frames);
     Game::GameManager::SetAdsFactory(Game::GameManager::AdmobAds());
     Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
+    return network;
+}
+
+// Plays `levels` levels with the bot, rendering each frame's sound after it. Returns the seconds played.
+double Play(int levels, Meter& whole, Meter& chains, std::vector<float>* captured) {
+    Engine::World world;
+    Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
+    Engine::Input::Install(world);
+    Engine::Screen::SetSize(540, 960);
+    if (!Engine::SceneManager::LoadScene("Scenes/Game") || Game::GameManager::Instance() == nullptr) return -1;
+    Game::GameManager& manager = *Game::GameManager::Instance();
+    Engine::AudioSystem& audio = Engine::AudioSystem::Current();
+    audio.SetFormat({Rate, 2});
+    App::Autoplay bot;
+    std::vector<float> out(2 * FramesPerStep);
+    int frames = 0;
+    while (manager.LevelsCompletedDuringSession() < levels && ++frames < 1'000'000) {
+        bot.BeforeFrame(Engine::Input::Live());
+        world.Step(FrameSeconds);
+        audio.Render(out);
+        const auto* board = Engine::FindObjectOfType<Game::Board>();
+        const bool chaining = board != nullptr && !board->Selection().empty();
+        for (float s : out) {
+            whole.Add(s);
+            if (chaining) chains.Add(s);
+        }
+        if (captured) captured->insert(captured->end(), out.begin(), out.end());
+    }
+    return frames * FrameSeconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s [--levels N] [--seed N] [--wav FILE]\n", argv[0]);
+        return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // A store of its own, so every run plays the same levels from the first.
+    const std::filesystem::path store =
+        std::filesystem::temp_directory_path() / ("linkpaint-mix-" + std::to_string(getpid()));
+    Engine::Preferences::SetDataDirectory(store);
+    const auto network = Prepare(options.seed);
 
     Meter whole, chains;
     std::vector<float> captured;
-    {
-        Engine::World world;
-        Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
-        Engine::Input::Install(world);
-        Engine::Screen::SetSize(540, 960);
-        if (!Engine::SceneManager::LoadScene("Scenes/Game") || Game::GameManager::Instance() == nullptr) {
-            std::fprintf(stderr, "game_mix_bench: no game scene\n");
-            return 1;
-        }
-        Game::GameManager& manager = *Game::GameManager::Instance();
-        Engine::AudioSystem& audio = Engine::AudioSystem::Current();
-        audio.SetFormat({Rate, 2});
-        App::Autoplay bot;
-        std::vector<float> out(2 * FramesPerStep);
-        int frames = 0;
-        while (manager.LevelsCompletedDuringSession() < levels && ++frames < 1'000'000) {
-            bot.BeforeFrame(Engine::Input::Live());
-            world.Step(FrameSeconds);
-            audio.Render(out);
-            const auto* board = Engine::FindObjectOfType<Game::Board>();
-            const bool chaining = board != nullptr && !board->Selection().empty();
-            for (float s : out) {
-                whole.Add(s);
-                if (chaining) chains.Add(s);
-            }
-            if (!wav.empty()) captured.insert(captured.end(), out.begin(), out.end());
-        }
-        std::printf("Linkpaint game mix: seed %llu, %d level%s, %.1f s of play at %d Hz\n",
-                    static_cast<unsigned long long>(seed), levels, levels == 1 ? "" : "s", frames * FrameSeconds, Rate);
+    const double seconds = Play(options.levels, whole, chains, options.wav.empty() ? nullptr : &captured);
+    if (seconds < 0) {
+        std::fprintf(stderr, "game_mix_bench: no game scene\n");
+        return 1;
     }
+    std::printf("Linkpaint game mix: seed %llu, %d level%s, %.1f s of play at %d Hz\n",
+                static_cast<unsigned long long>(options.seed), options.levels, options.levels == 1 ? "" : "s",
+                seconds, Rate);
     whole.Print("the whole run");
     chains.Print("while a chain is drawn");
-    if (!wav.empty()) WriteWav(wav, captured);
+    if (!options.wav.empty()) WriteWav(options.wav, captured);
     Engine::Resources::UnloadAll();
     std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
+    std::filesystem::remove_all(store, ignored);
     return 0;
 }
