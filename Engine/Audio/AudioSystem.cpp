@@ -82,7 +82,7 @@ MixFormat AudioSystem::Format() const {
 
 void AudioSystem::Render(std::span<float> out) {
     std::lock_guard lock(mutex);
-    Mix(pool.Voices(), out, format, muted ? 0.0f : masterVolume);
+    Mix(pool.Voices(), out, format, limiter, muted ? 0.0f : masterVolume);
 }
 
 }  // namespace Engine

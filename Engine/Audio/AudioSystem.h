@@ -50,6 +50,7 @@ public:
 private:
     mutable std::mutex mutex;
     VoicePool pool;
+    Limiter limiter;
     MixFormat format;
     float masterVolume = 1;
     bool muted = false;

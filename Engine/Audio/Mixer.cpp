@@ -48,12 +48,18 @@ void MixVoice(Voice& voice, std::span<float> out, MixFormat format) {
 
 }  // namespace
 
-void Mix(std::span<Voice> voices, std::span<float> out, MixFormat format, float gain) {
+void Mix(std::span<Voice> voices, std::span<float> out, MixFormat format, Limiter& limiter, float gain) {
     std::fill(out.begin(), out.end(), 0.0f);
     if (format.channels <= 0 || format.sampleRate <= 0) return;
     for (Voice& voice : voices)
         if (voice.active) MixVoice(voice, out, format);
-    for (float& s : out) s = std::clamp(s * gain, -1.0f, 1.0f);
+    for (float& s : out) s *= gain;
+    limiter.Apply(out, format.channels, format.sampleRate);
+}
+
+void Mix(std::span<Voice> voices, std::span<float> out, MixFormat format, float gain) {
+    Limiter fresh;
+    Mix(voices, out, format, fresh, gain);
 }
 
 Voice* VoicePool::Start(AudioClipView clip, float pitch, float volume, int owner) {

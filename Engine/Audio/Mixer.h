@@ -8,6 +8,7 @@
 #include <span>
 
 #include "Engine/Audio/AudioClipView.h"
+#include "Engine/Audio/Limiter.h"
 
 namespace Engine {
 
@@ -32,9 +33,12 @@ inline constexpr float MaxPitch = 16;
 
 // Overwrites `out` (interleaved frames of format.channels) with the sum of the active voices,
 // each resampled by linear interpolation at pitch × clip rate / output rate and scaled by its
-// volume, then by `gain`, and clamped to -1..1. Voices that reach their clip's end become
-// inactive. A mono clip plays on every output channel; a mono output takes the average of a
-// clip's channels; otherwise output channel c plays clip channel c, if it has one.
+// volume, then by `gain`, and held under full scale by `limiter` (which carries its level from
+// buffer to buffer). Voices that reach their clip's end become inactive. A mono clip plays on
+// every output channel; a mono output takes the average of a clip's channels; otherwise output
+// channel c plays clip channel c, if it has one.
+void Mix(std::span<Voice> voices, std::span<float> out, MixFormat format, Limiter& limiter, float gain = 1);
+// One buffer on its own, through a limiter that starts afresh.
 void Mix(std::span<Voice> voices, std::span<float> out, MixFormat format, float gain = 1);
 
 // A fixed set of voices: starting one allocates nothing. When every voice is playing, a new one

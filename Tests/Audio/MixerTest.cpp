@@ -64,14 +64,15 @@ TEST(Mixer, AVoiceEndsWhenItsClipIsUsedUpAtItsPitch) {
 }
 
 TEST(Mixer, VoicesOverlapAddUpAndEndOneByOne) {
-    const Clip longer = Flat(0.25f, 100);
-    const Clip shorter = Flat(0.5f, 50);
+    // Quiet enough that their sum stays under the limiter's knee.
+    const Clip longer = Flat(0.125f, 100);
+    const Clip shorter = Flat(0.25f, 50);
     Voice voices[] = {Playing(longer), Playing(shorter), Voice{}};
     voices[2].clip = longer.View();  // inactive: never heard
     std::vector<float> out(2 * 150);
     Mix(voices, out, {48000, 2});
     for (std::size_t f = 0; f < 150; ++f) {
-        const float expected = f < 50 ? 0.75f : f < 100 ? 0.25f : 0.0f;
+        const float expected = f < 50 ? 0.375f : f < 100 ? 0.125f : 0.0f;
         ASSERT_FLOAT_EQ(out[2 * f], expected) << f;
         ASSERT_FLOAT_EQ(out[2 * f + 1], expected) << f;
     }
@@ -79,7 +80,7 @@ TEST(Mixer, VoicesOverlapAddUpAndEndOneByOne) {
     EXPECT_FALSE(voices[1].active);
 }
 
-TEST(Mixer, VolumeGainAndClamping) {
+TEST(Mixer, VolumeAndGain) {
     struct Case {
         const char* what;
         float value, volume, gain, expected;
@@ -88,8 +89,6 @@ TEST(Mixer, VolumeGainAndClamping) {
         {"voice volume", 0.5f, 0.5f, 1, 0.25f},
         {"master gain", 0.5f, 1, 0.5f, 0.25f},
         {"muted", 0.5f, 1, 0, 0},
-        {"clamped high", 0.8f, 2, 1, 1},
-        {"clamped low", -0.8f, 2, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,11 +125,11 @@ TEST(Mixer, ChannelsMapBetweenClipAndOutput) {
 }
 
 TEST(Mixer, ResamplesBetweenFramesByLinearInterpolation) {
-    const Clip ramp{{0, 1, 0.5f}, 1, 48000};
+    const Clip ramp{{0, 0.4f, 0.2f}, 1, 48000};
     Voice voice = Playing(ramp, 0.5f);
     std::vector<float> out(6);
     Mix({&voice, 1}, out, {48000, 1});
-    const std::vector<float> expected = {0, 0.5f, 1, 0.75f, 0.5f, 0.25f};  // past the end fades to silence
+    const std::vector<float> expected = {0, 0.2f, 0.4f, 0.3f, 0.2f, 0.1f};  // past the end fades to silence
     for (std::size_t i = 0; i < out.size(); ++i) EXPECT_FLOAT_EQ(out[i], expected[i]) << i;
     EXPECT_FALSE(voice.active);
 }

@@ -3,7 +3,9 @@
 The collect plucks are played at pitch 0.6 up to 3 as a chain grows, so each is a clean tone with
 few high partials (it stays sweet three times higher) and a base note from one pentatonic scale
 (any two kinds sound well together). Every clip gets a short fade in and out and is scaled to a
-fixed peak below full scale, so nothing clips.
+level well below full scale: a chain overlaps a dozen plucks, and the game's mixer only keeps the
+sum from clipping, so the content leaves it room. The plucks are matched by loudness (their
+loudest 50 ms), so no kind plays louder than another; the rest by peak.
 """
 import math
 import os
@@ -102,6 +104,23 @@ def normalise(samples, peak):
     return [v * peak / top for v in samples]
 
 
+def loudness(samples, window=0.05):
+    """RMS of the loudest window: what the ear hears of a short pluck."""
+    n = max(1, int(window * RATE))
+    squares = [v * v for v in samples]
+    best = total = sum(squares[:n])
+    for i in range(n, len(squares)):
+        total += squares[i] - squares[i - n]
+        best = max(best, total)
+    return math.sqrt(max(best, 0.0) / n)
+
+
+def match_loudness(samples, rms, peak):
+    """Scaled to a loudness, never past a peak."""
+    scale = min(rms / (loudness(samples) or 1.0), peak / (max(abs(v) for v in samples) or 1.0))
+    return [v * scale for v in samples]
+
+
 # --- the sounds ----------------------------------------------------------------------------------------
 
 def collect_red():
@@ -196,24 +215,31 @@ def button_click():
     return out
 
 
-# name: (drawing, peak level); the tick and click play often, so they sit lower.
+# The plucks' loudness, and the peak none of them passes (about -6 dB of full scale).
+PLUCK_LOUDNESS = 0.24
+PLUCK_PEAK = 0.5
+
+# name: (drawing, peak level, or None for a pluck); the tick and click play often, so they sit lower.
 CLIPS = {
-    "Collect Red": (collect_red, 0.7),
-    "Collect Blue": (collect_blue, 0.7),
-    "Collect Green": (collect_green, 0.7),
-    "Collect Yellow": (collect_yellow, 0.65),
-    "Collect Purple": (collect_purple, 0.7),
-    "Fill": (fill_tick, 0.45),
-    "Element Revealed": (element_revealed, 0.7),
-    "Level Completed": (level_completed, 0.75),
-    "Button Click": (button_click, 0.5),
+    "Collect Red": (collect_red, None),
+    "Collect Blue": (collect_blue, None),
+    "Collect Green": (collect_green, None),
+    "Collect Yellow": (collect_yellow, None),
+    "Collect Purple": (collect_purple, None),
+    "Fill": (fill_tick, 0.3),
+    "Element Revealed": (element_revealed, 0.48),
+    "Level Completed": (level_completed, 0.5),
+    "Button Click": (button_click, 0.34),
 }
 NAMES = list(CLIPS)
 
 
 def render(name):
     draw, peak = CLIPS[name]
-    return normalise(fade(draw(), fade_in=0.005), peak)
+    samples = fade(draw(), fade_in=0.005)
+    if peak is None:
+        return match_loudness(samples, PLUCK_LOUDNESS, PLUCK_PEAK)
+    return normalise(samples, peak)
 
 
 def write(args):
