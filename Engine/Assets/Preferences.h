@@ -55,8 +55,9 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll() { values.clear(); }
 
-    // Writes the store to its file, atomically and durably. False, with an error line, when the file
-    // could not be written; the values stay in memory and the old file stays as it was.
+    // Writes the store to its file now, atomically and durably, after any background saves still on
+    // their way. False, with an error line, when the file could not be written; the values stay in
+    // memory and the old file stays as it was.
     bool Save();
     // Hands the store's text as it is now to the writer and returns at once. False, with an error
     // line, when the store refuses to save or its text cannot be stored. A write that fails later

@@ -1,0 +1,94 @@
+// What storing the progress at a level completion costs the frame that does it: the durable write
+// made on the frame (as the game saved before its writer thread), against the same save handed to
+// the writer. Wall time, since the frame waits for the disk however little CPU the write takes;
+// the median, 90th percentile and largest save are the counters, in milliseconds, of one run.
+//
+//   build/Bench/save_bench [--benchmark_filter=...]
+//
+// The store lives in a fresh folder under $TMPDIR (default /tmp): put that on the disk to measure.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Engine/Assets/Preferences.h"
+#include "Scripts/Game/GameSave.h"
+#include "Scripts/Utils/Storage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Saves = 200;
+
+// A data folder of its own, removed at the end.
+struct DataFolder {
+    fs::path path;
+    DataFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/linkpaint-save-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        path = pattern;
+        Engine::Preferences::SetDataDirectory(path);
+    }
+    ~DataFolder() {
+        Engine::Preferences::SetDataDirectory(Engine::Preferences::DefaultDataDirectory());
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())))];
+}
+
+// Times save() on every iteration; between two, a level is played (the writer is idle again)
+// unless rapid, when the saves come back to back as when the game is paused right after a level.
+template <class Save>
+void TimeSaves(benchmark::State& state, Save save, bool rapid) {
+    DataFolder folder;
+    std::vector<double> milliseconds;
+    milliseconds.reserve(Saves);
+    int level = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        save(Game::GameSave{++level, false});
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        milliseconds.push_back(took.count() * 1e3);
+        if (!rapid) Engine::Preferences::Flush();
+    }
+    Engine::Preferences::Flush();
+    state.counters["median_ms"] = Percentile(milliseconds, 0.5);
+    state.counters["p90_ms"] = Percentile(milliseconds, 0.9);
+    state.counters["max_ms"] = Percentile(milliseconds, 1.0);
+}
+
+// Before: the record stored and the store written durably on the frame, as Storage did.
+void BM_LevelSaveOnTheFrame(benchmark::State& state) {
+    TimeSaves(
+        state,
+        [](const Game::GameSave& save) {
+            Engine::Preferences& store = Engine::Preferences::Shared();
+            store.SetString("GameSave", Engine::ToJsonText(save));
+            store.Save();
+        },
+        state.range(0) != 0);
+}
+
+// After: the game's own save, handed to the writer.
+void BM_LevelSaveThroughTheWriter(benchmark::State& state) {
+    TimeSaves(state, [](const Game::GameSave& save) { Utils::Storage::Write(save); }, state.range(0) != 0);
+}
+
+BENCHMARK(BM_LevelSaveOnTheFrame)->ArgName("rapid")->Arg(0)->Arg(1)->Iterations(Saves)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelSaveThroughTheWriter)->ArgName("rapid")->Arg(0)->Arg(1)->Iterations(Saves)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
