@@ -30,13 +30,15 @@ void SaveWriter::Write(std::filesystem::path file, std::string text, Done done) 
         waiting.push_back({std::move(file), std::move(text), {}});
     }
     if (done) waiting.back().done.push_back(std::move(done));
+    waiting.back().through = ++handedOver;
     lock.unlock();
     wake.notify_one();
 }
 
 void SaveWriter::Flush() {
     std::unique_lock lock(mutex);
-    idle.wait(lock, [&] { return waiting.empty() && !writing; });
+    const std::uint64_t target = handedOver;
+    progress.wait(lock, [&] { return finished >= target; });
 }
 
 void SaveWriter::Perform(Job& job) {
@@ -63,12 +65,11 @@ void SaveWriter::Run() {
         if (waiting.empty()) return;  // stopping, and everything handed over is written
         Job job = std::move(waiting.front());
         waiting.pop_front();
-        writing = true;
         lock.unlock();
         Perform(job);
         lock.lock();
-        writing = false;
-        if (waiting.empty()) idle.notify_all();
+        finished = job.through;
+        progress.notify_all();
     }
 }
 

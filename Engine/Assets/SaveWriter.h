@@ -18,6 +18,7 @@
 //
 // Write and Flush may be called from any thread but never from a done, which runs on the writer.
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -53,6 +54,7 @@ private:
         std::filesystem::path file;
         std::string text;
         std::vector<Done> done;
+        std::uint64_t through = 0;  // the number of the last write this job carries
     };
 
     static void Perform(Job& job);
@@ -63,9 +65,10 @@ private:
     Mode mode;
     std::mutex mutex;
     std::condition_variable wake;  // a job waits, or the writer should end
-    std::condition_variable idle;  // nothing waits and nothing is being written
+    std::condition_variable progress;  // more writes are done
     std::deque<Job> waiting;
-    bool writing = false;
+    std::uint64_t handedOver = 0;  // writes handed over so far, and of those
+    std::uint64_t finished = 0;    // the ones done, which are always the first ones
     bool stopping = false;
     std::thread thread;  // last: started once the members it reads exist
 };
