@@ -312,6 +312,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "linkpaint: %s\n", error.what());
     }
+    Engine::Preferences::Flush();  // the last saves are on disk before the program ends
     // Cached templates hold objects too: free them while the object table they are listed in
     // still exists, not in the static destructors that may run after its own.
     Engine::Resources::UnloadAll();

@@ -155,25 +155,48 @@ void Preferences::DeleteKey(std::string_view key) {
     if (const auto it = values.find(key); it != values.end()) values.erase(it);
 }
 
-bool Preferences::Save() {
-    auto fail = [&](const std::string& why) {
-        Log::Error(fmt::format("Preferences not saved to \"{0}\": {1}", file.string(), why));
-        return false;
-    };
-    if (!saveRefusal.empty()) return fail(saveRefusal);
+bool Preferences::Failed(const std::string& why) const {
+    Log::Error(fmt::format("Preferences not saved to \"{0}\": {1}", file.string(), why));
+    return false;
+}
 
+std::optional<std::string> Preferences::TextToSave() const {
+    if (!saveRefusal.empty()) {
+        Failed(saveRefusal);
+        return std::nullopt;
+    }
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : values) json[key] = value;
-    std::string text;
     try {
-        text = json.dump() + "\n";
+        return json.dump() + "\n";
     } catch (const nlohmann::json::exception& error) {
-        return fail(error.what());  // a value that is not UTF-8 text
+        Failed(error.what());  // a value that is not UTF-8 text
+        return std::nullopt;
     }
+}
 
+bool Preferences::Save() {
+    writer.Flush();  // an older text still on its way must not land over this one
+    const std::optional<std::string> text = TextToSave();
+    if (!text) return false;
     std::string failure;
-    if (!WriteFileAtomically(file, text, failure)) return fail(failure);
+    if (!WriteFileAtomically(file, *text, failure)) return Failed(failure);
     return true;
+}
+
+bool Preferences::SaveInBackground(SaveWriter::Done done) {
+    std::optional<std::string> text = TextToSave();
+    if (!text) return false;
+    // The store outlives the callback: its writer, the last member, finishes before the rest goes.
+    writer.Write(file, std::move(*text), [this, done = std::move(done)](bool written, const std::string& failure) {
+        if (!written) Failed(failure);
+        if (done) done(written, failure);
+    });
+    return true;
+}
+
+void Preferences::Flush() {
+    if (const auto& store = SharedState().store) store->WaitForSaves();
 }
 
 Preferences& Preferences::Shared() {

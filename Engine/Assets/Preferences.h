@@ -7,7 +7,10 @@
 //
 // Save() is atomic and durable: the text goes to a temporary file beside the store, which is
 // flushed to disk and renamed over the store, and the directory is flushed too. A crash at any
-// moment leaves either the old file or the new one, never a mix.
+// moment leaves either the old file or the new one, never a mix. SaveInBackground() hands the same
+// text to the store's SaveWriter and returns at once, so a save during play drops no frame; the
+// game's saves go that way, and pausing and quitting wait for them (Flush). A store waits for its
+// saves when it closes, so opening the file afresh always finds the last one.
 //
 // A store file whose text is damaged (not a JSON object of strings, nested too deep, too large) is
 // kept: it is moved aside to "preferences.json.unreadable" (or ".unreadable.1", ... when that is
@@ -17,12 +20,14 @@
 // folder, a FIFO) may be fine later: it is left where it is, one error line says why, the store
 // starts empty and refuses to save. Opening never waits and never throws.
 //
-// Main thread only.
+// Main thread only; done callbacks of SaveInBackground run on the writer's thread.
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "Engine/Assets/SaveWriter.h"
 
 namespace Engine {
 
@@ -50,9 +55,19 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll() { values.clear(); }
 
-    // Writes the store to its file, atomically and durably. False, with an error line, when the file
-    // could not be written; the values stay in memory and the old file stays as it was.
+    // Writes the store to its file now, atomically and durably, after any background saves still on
+    // their way. False, with an error line, when the file could not be written; the values stay in
+    // memory and the old file stays as it was.
     bool Save();
+    // Hands the store's text as it is now to the writer and returns at once. False, with an error
+    // line, when the store refuses to save or its text cannot be stored. A write that fails later
+    // logs its error line from the writer's thread. done, when given, runs on that thread once this
+    // text (or a later one) is on disk, or has failed.
+    bool SaveInBackground(SaveWriter::Done done = {});
+    // Waits until every SaveInBackground of this store is on disk or has failed.
+    void WaitForSaves() { writer.Flush(); }
+    // Waits for the game's store (pausing and quitting: the platform may end the program next).
+    static void Flush();
 
     const std::filesystem::path& File() const { return file; }
 
@@ -60,11 +75,16 @@ private:
     void Open();
     // Fills values from the store's text; what is wrong with it, or "" when nothing is.
     std::string ReadValues(std::string_view text);
+    // The store's text for its file, or nothing with an error line when it must not or cannot be saved.
+    std::optional<std::string> TextToSave() const;
+    bool Failed(const std::string& why) const;
 
     std::filesystem::path file;
     std::map<std::string, std::string, std::less<>> values;
     // Why Save must leave the file alone, or "" when it may write.
     std::string saveRefusal;
+    // Last: it finishes the store's saves before the rest of the store is gone.
+    SaveWriter writer;
 };
 
 }  // namespace Engine

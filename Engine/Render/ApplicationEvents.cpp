@@ -1,5 +1,6 @@
 #include "Engine/Render/ApplicationEvents.h"
 
+#include "Engine/Assets/Preferences.h"
 #include "Engine/Core/World.h"
 
 namespace Engine {
@@ -15,9 +16,12 @@ void ApplicationEvents::Handle(PlatformEvent event) {
         case PlatformEvent::CloseRequested:
             quitting = true;
             world.SendApplicationQuit();
+            Preferences::Flush();
             return;
     }
-    if (Paused() != wasPaused) world.SendApplicationPause(Paused());
+    if (Paused() == wasPaused) return;
+    world.SendApplicationPause(Paused());
+    if (Paused()) Preferences::Flush();  // a paused app may be ended without another word
 }
 
 }  // namespace Engine

@@ -5,7 +5,8 @@
 // it or bringing it back resumes it. Components hear OnApplicationPause(true) once when the
 // application becomes paused and OnApplicationPause(false) once when it is no longer paused by
 // anything, however many of these events come in between. Closing sends OnApplicationQuit once;
-// the loop ends after it. Plain C++: the window translates SDL's events into these.
+// the loop ends after it. Pausing and closing return once the game's saves are on disk
+// (Preferences::Flush). Plain C++: the window translates SDL's events into these.
 namespace Engine {
 
 class World;

@@ -12,7 +12,9 @@ Engine::Event<const std::string&, const std::string&> Storage::OnWritten;
 void Storage::WriteText(const std::string& key, std::string text) {
     Engine::Preferences& preferences = Engine::Preferences::Shared();
     preferences.SetString(key, text);
-    preferences.Save();  // a failed save is logged by the store; the value stays for the next one
+    // On disk moments later, off the frame; a failed save is logged by the store and the value
+    // stays for the next one.
+    preferences.SaveInBackground();
     OnWritten.Raise(key, text);
 }
 

@@ -5,12 +5,13 @@
 //     Utils::Storage::Write(Game::GameSave{12, true});   // "GameSave" -> {"levelsCompleted":12,"rated":true}
 //     auto save = Utils::Storage::Read<Game::GameSave>();
 //
-// Every write is flushed to disk at once. Reading never fails: nothing stored gives a new record
-// with the defaults; text that is not a JSON object gives one too, and a member that does not fit
-// its field keeps that field's default while the other members are read. Either way nothing is
-// lost: the stored text is kept as it was under "<key>.unreadable" (or ".unreadable.1", ... when
-// that holds other text), where the next write saves it, and one error line says so. Main thread
-// only.
+// Every write is handed to the store's writer at once and is on disk moments later, off the frame;
+// pausing and quitting wait until it is (Engine::Preferences::Flush). Reading never fails: nothing
+// stored gives a new record with the defaults; text that is not a JSON object gives one too, and a
+// member that does not fit its field keeps that field's default while the other members are read.
+// Either way nothing is lost: the stored text is kept as it was under "<key>.unreadable" (or
+// ".unreadable.1", ... when that holds other text), where the next write saves it, and one error
+// line says so. Main thread only.
 #include <optional>
 #include <string>
 
@@ -22,7 +23,8 @@ namespace Utils {
 
 class Storage {
 public:
-    // Raised after every write with the key and the stored text; observers only (traces).
+    // Raised after every write with the key and the stored text, when the write is handed over (in
+    // the frame of the save, so traces repeat), not when it reaches the disk; observers only.
     static Engine::Event<const std::string&, const std::string&> OnWritten;
 
     template <Engine::Described T>

@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <random>
 #include <thread>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Log.h"
@@ -231,9 +233,24 @@ long RoundOf(const std::string& text) {
     return Payload(n) == text ? n : -1;
 }
 
+// How the crash tests' child saves: now, or through the writer. True once the save is handed
+// over or made; done runs once it is on disk.
+using SaveWay = std::function<bool(Preferences& store, std::function<void()> done)>;
+
+const SaveWay saveNow = [](Preferences& store, const std::function<void()>& done) {
+    if (!store.Save()) return false;
+    done();
+    return true;
+};
+const SaveWay saveInBackground = [](Preferences& store, std::function<void()> done) {
+    return store.SaveInBackground([done = std::move(done)](bool written, const std::string&) {
+        if (written) done();
+    });
+};
+
 // A writer killed at random moments: after every kill the file parses and holds a value that was
 // written, never an older one than before the kill.
-TEST(PreferencesCrash, KilledWriterAlwaysLeavesAWholeFile) {
+void KillAWriterAtRandomMoments(const SaveWay& save) {
     TempDir dir;
     const auto file = dir / "preferences.json";
     {
@@ -254,13 +271,13 @@ TEST(PreferencesCrash, KilledWriterAlwaysLeavesAWholeFile) {
             Preferences store(file);
             long n = RoundOf(store.GetString("Progress").value_or(""));
             if (n < 0) ::_exit(3);
-            bool signalled = false;
+            std::atomic<bool> signalled = false;
             for (;;) {
                 store.SetString("Progress", Payload(++n));
-                if (!store.Save()) ::_exit(4);
-                if (!signalled) {
-                    signalled = ::write(ready[1], "x", 1) == 1;
-                }
+                if (!save(store, [&] {
+                        if (!signalled.exchange(true)) (void)!::write(ready[1], "x", 1);
+                    }))
+                    ::_exit(4);
             }
         }
         ::close(ready[1]);
@@ -282,6 +299,84 @@ TEST(PreferencesCrash, KilledWriterAlwaysLeavesAWholeFile) {
         lastRound = round;
     }
     EXPECT_GE(lastRound, 200) << "every save that finished before a kill stayed";
+}
+
+TEST(PreferencesCrash, KilledWriterAlwaysLeavesAWholeFile) { KillAWriterAtRandomMoments(saveNow); }
+
+TEST(ConcurrentPreferencesCrash, KilledBackgroundWriterAlwaysLeavesAWholeFile) {
+    KillAWriterAtRandomMoments(saveInBackground);
+}
+
+// A level completed, its save reported on disk, and the game killed at once while it goes on
+// saving other things: the next start finds that level, every time.
+TEST(ConcurrentPreferencesCrash, ALevelReportedSavedSurvivesAKillRightAfter) {
+    TempDir dir;
+    const auto file = dir / "preferences.json";
+    for (int level = 1; level <= 40; ++level) {
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(saved[0]);
+            Preferences store(file);
+            store.SetString("GameSave", fmt::format(R"({{"levelsCompleted":{0},"rated":false}})", level));
+            store.SaveInBackground([&](bool written, const std::string&) {
+                if (written) (void)!::write(saved[1], "x", 1);
+            });
+            for (int volume = 0;; ++volume) {  // the player goes on changing other settings
+                store.SetString("Volume", std::to_string(volume % 100));
+                store.SaveInBackground();
+            }
+        }
+        ::close(saved[1]);
+        char byte;
+        ASSERT_EQ(::read(saved[0], &byte, 1), 1) << "level " << level << " was reported saved";
+        ::kill(child, SIGKILL);
+        ::close(saved[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        LogCapture log;
+        const Preferences next(file);
+        ASSERT_TRUE(log.Texts(LogLevel::Error).empty()) << "kill " << level << " left a damaged file";
+        EXPECT_EQ(next.GetString("GameSave"), fmt::format(R"({{"levelsCompleted":{0},"rated":false}})", level));
+    }
+}
+
+// Saves handed to the writer reach the file, a save made now is never overtaken by an older one on
+// its way, and a background save that fails says so from the writer.
+TEST(ConcurrentPreferences, BackgroundSavesReachTheFileInOrderAndFailuresSaySo) {
+    TempDir dir;
+    const auto file = dir / "preferences.json";
+    {
+        Preferences store(file);
+        for (int n = 0; n < 100; ++n) {
+            store.SetString("GameSave", std::to_string(n));
+            ASSERT_TRUE(store.SaveInBackground());
+        }
+        store.SetString("Volume", "0.5");
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(Preferences(file).GetString("GameSave"), "99") << "all of it, now";
+        store.SetString("GameSave", "last");
+        ASSERT_TRUE(store.SaveInBackground());
+    }
+    EXPECT_EQ(Preferences(file).GetString("GameSave"), "last") << "a store closing waits for its saves";
+
+    dir.Write("blocker", "a file where the folder should be");
+    LogCapture log;
+    Preferences blocked(dir / "blocker/preferences.json");
+    blocked.SetString("GameSave", "{}");
+    bool reported = true;
+    EXPECT_TRUE(blocked.SaveInBackground([&](bool written, const std::string&) { reported = written; }))
+        << "handed over";
+    blocked.WaitForSaves();
+    EXPECT_FALSE(reported);
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("Preferences not saved to"));
+    EXPECT_EQ(blocked.GetString("GameSave"), "{}");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -50,6 +52,22 @@ TEST_F(SaveStorage, WriteReplacesAndReadsBack) {
     Storage::Write(GameSave{8, true}, "Backup");
     EXPECT_EQ(Storage::Read<GameSave>("Backup").levelsCompleted, 8);
     EXPECT_EQ(Storage::Read<GameSave>().levelsCompleted, 3) << "keys are separate";
+}
+
+// A write is heard in the frame it is made, for traces, and a run of them ends on disk with the
+// last one once the store is flushed, as pausing and quitting do.
+TEST_F(SaveStorage, ConcurrentWritesAreHeardAtOnceAndOnDiskOnceFlushed) {
+    std::vector<std::string> heard;
+    const auto subscription = Storage::OnWritten.Subscribe(
+        [&](const std::string& key, const std::string& text) { heard.push_back(key + " " + text); });
+    for (int level = 1; level <= 30; ++level) Storage::Write(GameSave{level, false});
+    Storage::OnWritten.Unsubscribe(subscription);
+    ASSERT_EQ(heard.size(), 30u);
+    EXPECT_EQ(heard.back(), R"(GameSave {"levelsCompleted":30,"rated":false})");
+
+    Preferences::Flush();
+    EXPECT_EQ(Preferences(dataDirectory / "preferences.json").GetString("GameSave"),
+              R"({"levelsCompleted":30,"rated":false})");
 }
 
 TEST_F(SaveStorage, NothingStoredReadsAsANewRecordAndStoresNothing) {
