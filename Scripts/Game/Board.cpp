@@ -152,6 +152,12 @@ void Board::Build(Engine::AssetPtr<BoardConfiguration> configuration) {
                                            layout->Name()));
     for (const CellPosition& entry : layout->cells)
         if (entry.token) CreateToken(entry.token, entry.position);
+    // Room for a board full of each kind that can drop, made now and not in play: with several
+    // kinds on the board, one kind's tokens on it and in flight stay well within that.
+    const int room = columns * layout->height;
+    for (const auto& kind : layout->possibleTokens)
+        if (const TokenView* prefab = kind ? TemplateOf(*kind) : nullptr)
+            Quenlow::Utils::Pool<TokenView>::Reserve(*prefab, room);
 }
 
 TokenView& Board::CreateToken(const Engine::AssetPtr<Token>& config, Vector2Int position) {
