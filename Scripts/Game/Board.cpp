@@ -142,6 +142,9 @@ void Board::Build(Engine::AssetPtr<BoardConfiguration> configuration) {
     rows = layout->height * 2;
     grid.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), {});
     tokens.reserve(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    // A chain is never longer than the board holds tokens: drawing and collecting one allocates nothing.
+    selection.reserve(tokens.capacity());
+    selectionBuffer.reserve(tokens.capacity());
     if (layout->possibleTokens.empty())
         Engine::Log::Error(fmt::format("Board layout \"{0}\" lists no possible tokens; a collected chain cannot be "
                                        "replaced",
