@@ -8,7 +8,9 @@
 //
 // Allocations are counted at malloc (AllocationCounter.h), SDL's included, on the main thread;
 // the call stacks of the main thread's allocations are recorded as well. --stacks prints every
-// recorded stack whole, not the twelve most frequent in brief.
+// recorded stack whole, not the twelve most frequent in brief. Frames shown as "game_bench(+0x...)"
+// are functions of the program with no exported name (coroutine bodies, inlined helpers):
+// `addr2line -f -C -e build/Bench/game_bench 0x...` names them.
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <spawn.h>
