@@ -41,10 +41,11 @@ Animator::Animator(const Animator& other)
         for (std::size_t i = 0; i < values.size(); ++i)
             if (prepared->parameters[i].type == AnimatorParameterType::Trigger) values[i] = 0;
         bindings.resize(prepared->Bindings().size());
-    } else {
-        // A template is never played, so its copies match the controller here, when they are
-        // made, and not when they are first shown in play.
-        Prepare();
+    } else if (controller) {
+        // A template is never played: room for what the copy's first match to its controller
+        // lists, made with the copy and not when it is first shown in play.
+        values.reserve(controller->parameters.size());
+        bindings.reserve(controller->Bindings().size());
     }
 }
 
@@ -52,6 +53,11 @@ bool Animator::Prepare() {
     if (prepared == controller) return prepared != nullptr;
     RestoreAll();
     std::vector<std::uint8_t> next;
+    // Nothing to carry over from a first match: fill the list in place, in the room it has.
+    if (!prepared) {
+        next.swap(values);
+        next.clear();
+    }
     if (controller) {
         for (const AnimatorParameter& parameter : controller->parameters) {
             std::uint8_t value = parameter.type == AnimatorParameterType::Bool && parameter.value;
