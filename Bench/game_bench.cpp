@@ -1,12 +1,16 @@
 // The real game scene played headless by the autoplay bot: heap allocations per frame in steady
-// play after the first level (and where they come from), the median and 99th-percentile CPU time
-// of a frame with and without drawing, the time from process start to the first interactive
-// frame, and the peak resident memory. Prints one block to compare from run to run.
+// play after the first level, drawn and undrawn, and per level begun and completed (and where
+// they come from), the median and 99th-percentile CPU time of a frame with and without drawing,
+// the time from process start to the first interactive frame, and the peak resident memory.
+// Prints one block to compare from run to run.
 //
-//   build/Bench/game_bench [--levels N] [--seed N] [--no-draw]
+//   build/Bench/game_bench [--levels N] [--seed N] [--no-draw] [--stacks]
 //
-// Its own replacement of the global allocator, not AllocationCounter.h: it also records the call
-// stacks of the allocations made in steady play, to say where they come from.
+// Allocations are counted at malloc (AllocationCounter.h), SDL's included, on the main thread;
+// the call stacks of the main thread's allocations are recorded as well. --stacks prints every
+// recorded stack whole, not the twelve most frequent in brief. Frames shown as "game_bench(+0x...)"
+// are functions of the program with no exported name (coroutine bodies, inlined helpers):
+// `addr2line -f -C -e build/Bench/game_bench 0x...` names them.
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <spawn.h>
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "App/Autoplay.h"
+#include "Bench/AllocationCounter.h"
 #include "Engine/Anim/AnimComponents.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
@@ -55,58 +60,63 @@
 
 namespace {
 
-std::atomic<long long> heapAllocations{0};
-
-// Call stacks of allocations, recorded only while `recording` is set, in a fixed table so that
-// recording allocates nothing itself.
-constexpr int StackDepth = 12;
-constexpr int SiteCount = 512;
+// Call stacks of the main thread's allocations, recorded while `recording` is set, in fixed
+// tables so that recording allocates nothing itself. A frame's stacks go to `frameSites` and are
+// added to steady play's or to the level changes' once the frame is known to be one or the other.
+constexpr int StackDepth = 16;
+constexpr int SiteCount = 1024;
 struct Site {
     std::array<void*, StackDepth> frames{};
     int depth = 0;
     long long count = 0;
 };
-std::array<Site, SiteCount> sites;
-std::atomic<bool> recording{false};
-thread_local bool inRecorder = false;
+struct Sites {
+    std::array<Site, SiteCount> table{};
+    int used = 0;
+    long long dropped = 0;  // allocations whose stack found no free entry
+
+    void Add(void* const* frames, int depth, long long count) {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int i = 0; i < depth; ++i) hash = (hash ^ reinterpret_cast<std::uintptr_t>(frames[i])) * 1099511628211ull;
+        for (int probe = 0; probe < SiteCount; ++probe) {
+            Site& site = table[(hash + static_cast<std::uint64_t>(probe)) % SiteCount];
+            if (site.count == 0) {
+                site.depth = depth;
+                std::copy(frames, frames + depth, site.frames.begin());
+                ++used;
+            } else if (site.depth != depth || !std::equal(frames, frames + depth, site.frames.begin())) {
+                continue;
+            }
+            site.count += count;
+            return;
+        }
+        dropped += count;
+    }
+    void MergeInto(Sites& other) const {
+        for (const Site& site : table)
+            if (site.count > 0) other.Add(site.frames.data(), site.depth, site.count);
+        other.dropped += dropped;
+    }
+    void Clear() {
+        if (used == 0 && dropped == 0) return;
+        table.fill(Site{});
+        used = 0;
+        dropped = 0;
+    }
+};
+Sites frameSites, steadySites, changeSites;
+thread_local bool recording = false;
 
 void RecordSite() {
-    if (inRecorder) return;
-    inRecorder = true;
-    std::array<void*, StackDepth + 2> frames{};
+    if (!recording) return;
+    std::array<void*, StackDepth + 3> frames{};
     const int depth = backtrace(frames.data(), static_cast<int>(frames.size()));
-    // Skip this function and operator new.
-    const int skip = std::min(depth, 2);
-    std::uint64_t hash = 1469598103934665603ull;
-    for (int i = skip; i < depth; ++i) hash = (hash ^ reinterpret_cast<std::uintptr_t>(frames[i])) * 1099511628211ull;
-    for (int probe = 0; probe < SiteCount; ++probe) {
-        Site& site = sites[(hash + probe) % SiteCount];
-        if (site.count == 0) {
-            site.depth = depth - skip;
-            std::copy(frames.begin() + skip, frames.begin() + depth, site.frames.begin());
-        } else if (site.depth != depth - skip ||
-                   !std::equal(frames.begin() + skip, frames.begin() + depth, site.frames.begin())) {
-            continue;
-        }
-        ++site.count;
-        break;
-    }
-    inRecorder = false;
+    // Skip this function; the allocator's own frames are skipped when printed.
+    const int skip = std::min(depth, 1);
+    frameSites.Add(frames.data() + skip, std::min(depth - skip, StackDepth), 1);
 }
 
 }  // namespace
-
-// The replacement pairs malloc with free on purpose; the compiler cannot see both halves at once.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    heapAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (recording.load(std::memory_order_relaxed)) RecordSite();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 // ---- The game, as the program starts it ---------------------------------------------------------
 
@@ -228,12 +238,17 @@ std::optional<Startup> MeasureStartup(const char* self) {
 
 struct Section {
     std::vector<double> cpu;  // seconds per frame
+    // The main thread's allocations in frames of play, neither beginning nor completing a level.
     long long allocations = 0;
     long long framesWithAllocations = 0;
     long long botAllocations = 0;
-    // Frames in which a level began or was completed, kept apart from play.
-    long long changeFrames = 0;
-    long long changeAllocations = 0;
+    // Frames in which a level began, and frames in which one was completed, kept apart from play.
+    long long beginFrames = 0;
+    long long beginAllocations = 0;
+    long long completionFrames = 0;
+    long long completionAllocations = 0;
+    // What the other threads (the ad network's, SDL's) allocated meanwhile.
+    long long otherThreads = 0;
     int levels = 0;
 };
 
@@ -247,30 +262,40 @@ double Percentile(std::vector<double> values, double p) {
 
 // With warmUp, plays on until the current level is completed (the first one, on a fresh store);
 // then measures frames until `levels` more are completed, or `maxFrames` have run.
-Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, bool recordSites,
-             int maxFrames = 1'000'000) {
+Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int maxFrames = 1'000'000) {
     Engine::InputState& live = Engine::Input::Live();
     Game::GameManager& manager = *game.manager;
     auto step = [&](Section* section) {
-        const long long beforeBot = heapAllocations.load();
+        const long long beforeBot = Bench::ThreadAllocations();
         bot.BeforeFrame(live);
-        const long long beforeFrame = heapAllocations.load();
+        const long long beforeFrame = Bench::ThreadAllocations();
+        const long long everyThreadBefore = Bench::heapAllocations.load();
         const int completedBefore = manager.LevelsCompletedDuringSession();
         const auto* levelBefore = manager.CurrentLevel().get();
-        if (section) recording = recordSites;
+        recording = section != nullptr;
         const double cpuStart = Now(CLOCK_THREAD_CPUTIME_ID);
         game.world.Step(FrameSeconds);
         const double cpu = Now(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         recording = false;
-        const long long made = heapAllocations.load() - beforeFrame;
+        const long long made = Bench::ThreadAllocations() - beforeFrame;
+        const long long everyThread = Bench::heapAllocations.load() - everyThreadBefore;
         if (section == nullptr) return;
         section->cpu.push_back(cpu);
         section->botAllocations += beforeFrame - beforeBot;
-        if (manager.LevelsCompletedDuringSession() != completedBefore || manager.CurrentLevel().get() != levelBefore) {
-            ++section->changeFrames;
-            section->changeAllocations += made;
-            return;
+        section->otherThreads += everyThread - made;
+        const bool began = manager.CurrentLevel().get() != levelBefore;
+        const bool completed = manager.LevelsCompletedDuringSession() != completedBefore;
+        frameSites.MergeInto(began || completed ? changeSites : steadySites);
+        frameSites.Clear();
+        if (began) {
+            ++section->beginFrames;
+            section->beginAllocations += made;
         }
+        if (completed) {
+            ++section->completionFrames;
+            section->completionAllocations += made;
+        }
+        if (began || completed) return;
         section->allocations += made;
         section->framesWithAllocations += made > 0;
     };
@@ -288,18 +313,26 @@ Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, bool re
     return section;
 }
 
+double PerFrame(long long allocations, long long frames) {
+    return static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL));
+}
+
 void Report(const char* what, const Section& section) {
-    const long long playFrames = static_cast<long long>(section.cpu.size()) - section.changeFrames;
+    const long long playFrames =
+        static_cast<long long>(section.cpu.size()) - section.beginFrames - section.completionFrames;
     std::printf("%s: %zu frames, %d level%s completed\n", what, section.cpu.size(), section.levels,
                 section.levels == 1 ? "" : "s");
-    std::printf("  heap allocations per frame of play  %.4f  (%lld in %lld of %lld frames; the bot made %lld)\n",
-                static_cast<double>(section.allocations) / static_cast<double>(std::max(playFrames, 1LL)),
-                section.allocations, section.framesWithAllocations, playFrames, section.botAllocations);
-    if (section.changeFrames > 0)
-        std::printf("  heap allocations per level change   %.0f  (%lld frames in which a level began or ended)\n",
-                    static_cast<double>(section.changeAllocations) / static_cast<double>(section.changeFrames),
-                    section.changeFrames);
-    std::printf("  frame CPU time                      median %.1f us, p99 %.1f us, max %.1f us\n",
+    std::printf("  malloc-level allocations per steady frame   %.4f  (%lld in %lld of %lld frames; the bot made %lld)\n",
+                PerFrame(section.allocations, playFrames), section.allocations, section.framesWithAllocations,
+                playFrames, section.botAllocations);
+    if (section.beginFrames > 0)
+        std::printf("  allocations per level begun                 %.0f  (%lld levels)\n",
+                    PerFrame(section.beginAllocations, section.beginFrames), section.beginFrames);
+    if (section.completionFrames > 0)
+        std::printf("  allocations per level completed             %.0f  (%lld levels)\n",
+                    PerFrame(section.completionAllocations, section.completionFrames), section.completionFrames);
+    std::printf("  other threads' allocations meanwhile        %lld\n", section.otherThreads);
+    std::printf("  frame CPU time                              median %.1f us, p99 %.1f us, max %.1f us\n",
                 Percentile(section.cpu, 0.5) * 1e6, Percentile(section.cpu, 0.99) * 1e6,
                 Percentile(section.cpu, 1.0) * 1e6);
 }
@@ -321,23 +354,41 @@ std::string Demangled(const char* symbol) {
     return readable;
 }
 
-// The recorded stacks of play frames (level changes included), most frequent first.
-void ReportSites() {
+// The allocator's own frames and the standard library's containers say nothing of who allocated.
+bool InAllocator(const char* symbol, const std::string& name) {
+    static constexpr std::array<std::string_view, 10> names = {
+        "malloc", "calloc", "realloc", "memalign", "aligned_alloc", "posix_memalign",
+        "operator new", "operator new[]", "Bench::detail::Count", "RecordSite"};
+    const std::string_view text = symbol;
+    if (text.find("libstdc++.so") != std::string_view::npos || text.find("libc.so") != std::string_view::npos)
+        return true;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The recorded stacks, most frequent first: the `limit` most frequent with their five innermost
+// calls of our own (or SDL's), or with `full`, every one with its whole recorded stack.
+void ReportSites(const char* what, const Sites& sites, bool full) {
     std::vector<const Site*> found;
-    for (const Site& site : sites)
+    for (const Site& site : sites.table)
         if (site.count > 0) found.push_back(&site);
     if (found.empty()) return;
     std::sort(found.begin(), found.end(), [](const Site* a, const Site* b) { return a->count > b->count; });
-    std::printf("  where the allocations of those frames come from (innermost call first):\n");
-    for (std::size_t i = 0; i < std::min<std::size_t>(found.size(), 12); ++i) {
+    std::printf("  where the allocations of %s come from (innermost call first):\n", what);
+    const std::size_t limit = full ? found.size() : std::min<std::size_t>(found.size(), 12);
+    for (std::size_t i = 0; i < limit; ++i) {
         const Site& site = *found[i];
         char** symbols = backtrace_symbols(const_cast<void* const*>(site.frames.data()), site.depth);
         std::string stack;
-        for (int f = 0; f < std::min(site.depth, 5) && symbols; ++f)
-            stack += (f ? " < " : "") + Demangled(symbols[f]);
+        int shown = 0;
+        for (int f = 0; f < site.depth && symbols && (full || shown < 5); ++f) {
+            const std::string name = Demangled(symbols[f]);
+            if (shown == 0 && InAllocator(symbols[f], name)) continue;
+            stack += (shown++ == 0 ? "" : full ? "\n             < " : " < ") + name;
+        }
         std::free(symbols);
         std::printf("  %7lld  %s\n", site.count, stack.c_str());
     }
+    if (sites.dropped > 0) std::printf("  %7lld  (stacks not kept: the table was full)\n", sites.dropped);
 }
 
 long PeakResidentKilobytes() {
@@ -353,6 +404,7 @@ int main(int argc, char** argv) {
     int levels = 3;
     std::uint64_t seed = 1;
     bool draw = true;
+    bool fullStacks = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc)
             levels = std::max(1, std::atoi(argv[++i]));
@@ -360,8 +412,10 @@ int main(int argc, char** argv) {
             seed = std::strtoull(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--no-draw") == 0)
             draw = false;
+        else if (std::strcmp(argv[i], "--stacks") == 0)
+            fullStacks = true;
         else {
-            std::fprintf(stderr, "usage: %s [--levels N] [--seed N] [--no-draw]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--levels N] [--seed N] [--no-draw] [--stacks]\n", argv[0]);
             return 2;
         }
     }
@@ -380,6 +434,11 @@ int main(int argc, char** argv) {
             startupFrames = measured->frames;
         }
 
+    // The first backtrace loads the unwinder, which allocates; do it before anything is recorded.
+    std::array<void*, 4> primer{};
+    backtrace(primer.data(), static_cast<int>(primer.size()));
+    Bench::allocationHook = &RecordSite;
+
     Engine::Random::InitState(seed);
     const auto network = Prepare(static_cast<int>(seed));
     std::printf("Linkpaint game benchmark: scene Game, %dx%d, frames of 1/120 s, seed %llu\n", ScreenWidth,
@@ -391,21 +450,25 @@ int main(int argc, char** argv) {
     {
         GameRun game;
         App::Autoplay bot;
-        const Section play = Play(game, bot, levels, true, true);
+        const Section play = Play(game, bot, levels, true);
         Report("steady play after the first level, no drawing", play);
-        ReportSites();
-        std::printf("  peak resident memory so far       %.1f MiB\n",
+        ReportSites("steady frames", steadySites, fullStacks);
+        ReportSites("level changes", changeSites, fullStacks);
+        std::printf("  peak resident memory so far               %.1f MiB\n",
                     static_cast<double>(PeakResidentKilobytes()) / 1024.0);
         if (draw) {
             // As on a phone: every frame drawn, here by the software renderer into a surface.
             const std::unique_ptr<Engine::RenderBackend> backend =
                 Engine::RenderBackend::Offscreen(ScreenWidth, ScreenHeight);
             Engine::RenderStage stage(game.world, *backend, Engine::RenderStage::Frames::Every);
-            sites = {};
-            Report("the same game on, every frame drawn off-screen", Play(game, bot, 1, false, true, DrawnFrames));
-            ReportSites();
+            steadySites.Clear();
+            changeSites.Clear();
+            Report("the same game on, every frame drawn off-screen", Play(game, bot, 1, false, DrawnFrames));
+            ReportSites("drawn steady frames", steadySites, fullStacks);
+            ReportSites("level changes", changeSites, fullStacks);
         }
     }
+    Bench::allocationHook = nullptr;
     std::printf("peak resident memory: %.1f MiB\n", static_cast<double>(PeakResidentKilobytes()) / 1024.0);
     Engine::Resources::UnloadAll();
     std::error_code ignored;

@@ -23,6 +23,15 @@ GameObject* FindPath(GameObject& from, std::string_view path) {
     return at;
 }
 
+// The sprites on target and below it, in a list kept for the whole run (main thread only), so
+// that gathering them when a state begins allocates nothing once it has grown.
+const std::vector<SpriteRenderer*>& SpritesUnder(const GameObject& target) {
+    static std::vector<SpriteRenderer*> found;
+    found.clear();
+    target.GetComponentsInChildren(found, true);
+    return found;
+}
+
 }  // namespace
 
 Animator::Animator(const Animator& other)
@@ -32,6 +41,11 @@ Animator::Animator(const Animator& other)
         for (std::size_t i = 0; i < values.size(); ++i)
             if (prepared->parameters[i].type == AnimatorParameterType::Trigger) values[i] = 0;
         bindings.resize(prepared->Bindings().size());
+    } else if (controller) {
+        // A template is never played: room for what the copy's first match to its controller
+        // lists, made with the copy and not when it is first shown in play.
+        values.reserve(controller->parameters.size());
+        bindings.reserve(controller->Bindings().size());
     }
 }
 
@@ -39,6 +53,11 @@ bool Animator::Prepare() {
     if (prepared == controller) return prepared != nullptr;
     RestoreAll();
     std::vector<std::uint8_t> next;
+    // Nothing to carry over from a first match: fill the list in place, in the room it has.
+    if (!prepared) {
+        next.swap(values);
+        next.clear();
+    }
     if (controller) {
         for (const AnimatorParameter& parameter : controller->parameters) {
             std::uint8_t value = parameter.type == AnimatorParameterType::Bool && parameter.value;
@@ -109,6 +128,8 @@ std::string_view Animator::CurrentState() const {
 
 void Animator::OnEnable() {
     if (!Prepare()) return;
+    // A pooled object is first enabled when its pool makes it; later enables find the room there.
+    ReserveSprites();
     for (std::size_t i = 0; i < values.size(); ++i)
         if (prepared->parameters[i].type == AnimatorParameterType::Trigger) values[i] = 0;
     Enter(prepared->DefaultStateIndex());
@@ -195,9 +216,17 @@ void Animator::Begin(std::size_t index) {
         case AnimatedChannel::PositionY: binding.rest = target->LocalPosition().y; break;
         case AnimatedChannel::Rotation: binding.rest = target->LocalRotation(); break;
         case AnimatedChannel::Alpha:
-            for (SpriteRenderer* sprite : target->GetComponentsInChildren<SpriteRenderer>(true))
-                binding.sprites.push_back({sprite, sprite->color.a});
+            for (SpriteRenderer* sprite : SpritesUnder(*target)) binding.sprites.push_back({sprite, sprite->color.a});
             break;
+    }
+}
+
+void Animator::ReserveSprites() {
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        const AnimatorController::Binding& key = prepared->Bindings()[i];
+        if (key.channel != AnimatedChannel::Alpha) continue;
+        if (const GameObject* target = FindPath(gameObject(), key.target))
+            bindings[i].sprites.reserve(SpritesUnder(*target).size());
     }
 }
 

@@ -90,6 +90,9 @@ private:
     void Enter(int state);
     void Apply();
     void Begin(std::size_t binding);
+    // Room in each alpha track's sprite list for the sprites it would gather now, so that a state
+    // beginning later allocates nothing.
+    void ReserveSprites();
     void Write(std::size_t binding, float value);
     void Restore(std::size_t binding);
     void RestoreAll();

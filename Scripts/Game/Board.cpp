@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -34,6 +36,23 @@ constexpr float MaxWalkSteps = 4096;
 // The template's TokenView, which names the kind's pool; nullptr for a kind that cannot make tokens.
 const TokenView* TemplateOf(const Token& kind) {
     return kind.prefab ? kind.prefab->Root().GetComponent<TokenView>() : nullptr;
+}
+// Makes the token views that the replacements of chains will take, now and not in play. With
+// several kinds on the board, one kind's tokens on it and in flight stay within a board's worth;
+// kinds that share a template need that for each, and no template needs more than a full board
+// and a chain as long as the board in flight.
+void ReserveTokenViews(const BoardConfiguration& layout, int cells) {
+    std::vector<std::pair<const TokenView*, std::vector<const Token*>>> templates;
+    for (const auto& kind : layout.possibleTokens) {
+        const TokenView* prefab = kind ? TemplateOf(*kind) : nullptr;
+        if (prefab == nullptr) continue;
+        auto found = std::find_if(templates.begin(), templates.end(), [&](const auto& t) { return t.first == prefab; });
+        if (found == templates.end()) found = templates.insert(templates.end(), {prefab, {}});
+        if (std::find(found->second.begin(), found->second.end(), kind.get()) == found->second.end())
+            found->second.push_back(kind.get());
+    }
+    for (const auto& [prefab, kinds] : templates)
+        Quenlow::Utils::Pool<TokenView>::Reserve(*prefab, cells * static_cast<int>(std::min<std::size_t>(kinds.size(), 2)));
 }
 }  // namespace
 
@@ -142,6 +161,9 @@ void Board::Build(Engine::AssetPtr<BoardConfiguration> configuration) {
     rows = layout->height * 2;
     grid.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), {});
     tokens.reserve(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    // A chain is never longer than the board holds tokens: drawing and collecting one allocates nothing.
+    selection.reserve(tokens.capacity());
+    selectionBuffer.reserve(tokens.capacity());
     if (layout->possibleTokens.empty())
         Engine::Log::Error(fmt::format("Board layout \"{0}\" lists no possible tokens; a collected chain cannot be "
                                        "replaced",
@@ -152,6 +174,7 @@ void Board::Build(Engine::AssetPtr<BoardConfiguration> configuration) {
                                            layout->Name()));
     for (const CellPosition& entry : layout->cells)
         if (entry.token) CreateToken(entry.token, entry.position);
+    ReserveTokenViews(*layout, columns * layout->height);
 }
 
 TokenView& Board::CreateToken(const Engine::AssetPtr<Token>& config, Vector2Int position) {

@@ -29,6 +29,7 @@ void LevelView::Awake() {
     std::stable_sort(elements.begin(), elements.end(),
                      [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
     for (const auto& element : elements) element->gameObject().SetActive(false);
+    revealedElements.reserve(elements.size());  // a reveal in play then allocates nothing
     audioSource = gameObject().GetComponent<Engine::AudioSource>();
     if (elements.empty()) {
         // Nothing to fill would leave the level unfinishable; end it the way a full picture ends.

@@ -88,6 +88,19 @@ public:
         full = false;
     }
 
+    // Makes items until the pool holds `count` (at most maxSize), so that later Gets need not.
+    // They wait beneath the items already waiting and are handed out after them, first made
+    // first: the order in which items come out is the same as without them, each made item
+    // standing in for one that Get would have made.
+    void Reserve(int count) {
+        const auto wanted = static_cast<std::size_t>(std::clamp(count, 0, std::max(0, maxSize)));
+        if (allItems.size() >= wanted) return;
+        std::vector<Engine::Handle<T>> made;
+        made.reserve(wanted - allItems.size());
+        while (allItems.size() < wanted) made.emplace_back(CreateNew());
+        inactiveItems.insert(inactiveItems.begin(), made.rbegin(), made.rend());
+    }
+
     int InactiveCount() const { return static_cast<int>(inactiveItems.size()); }
     // Items made and not known to be gone (gone ones are dropped by the sweeps of CreateNew).
     int AllCount() const { return static_cast<int>(allItems.size()); }

@@ -31,18 +31,11 @@ public:
 
     // An item copied from the template. The first call for a template makes its pool, which makes
     // InitialSize inactive copies at once.
-    static T& GetFromPool(const T& prefab) {
-        auto& all = Pools();
-        auto found = all.find(prefab.GetInstanceID());
-        if (found == all.end()) {
-            // Built before it goes into the map: making the copies runs their Awake, which may use
-            // the registry too.
-            CustomPool<T> pool([source = Engine::Handle<T>(prefab)]() -> T& { return Create(source); }, &OnGet,
-                               &OnCleanUp, &OnDestroy, InitialSize, MaxSize);
-            found = all.emplace(prefab.GetInstanceID(), std::move(pool)).first;
-        }
-        return found->second.Get();
-    }
+    static T& GetFromPool(const T& prefab) { return PoolOf(prefab).Get(); }
+
+    // Makes copies of the template until its pool holds `count` (see CustomPool::Reserve), making
+    // the pool first if there is none.
+    static void Reserve(const T& prefab, int count) { PoolOf(prefab).Reserve(count); }
 
     // Back to the pool of the item's template. An item whose pool is gone (after Dispose) is left
     // as it is.
@@ -74,6 +67,19 @@ public:
     static int PoolCount() { return static_cast<int>(Pools().size()); }
 
 private:
+    static CustomPool<T>& PoolOf(const T& prefab) {
+        auto& all = Pools();
+        auto found = all.find(prefab.GetInstanceID());
+        if (found == all.end()) {
+            // Built before it goes into the map: making the copies runs their Awake, which may use
+            // the registry too.
+            CustomPool<T> pool([source = Engine::Handle<T>(prefab)]() -> T& { return Create(source); }, &OnGet,
+                               &OnCleanUp, &OnDestroy, InitialSize, MaxSize);
+            found = all.emplace(prefab.GetInstanceID(), std::move(pool)).first;
+        }
+        return found->second;
+    }
+
     // A map keeps its elements in place when others are added, so a pool stays put while a
     // handler makes another one.
     static std::map<int, CustomPool<T>>& Pools() {

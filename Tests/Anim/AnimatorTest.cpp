@@ -16,6 +16,7 @@
 #include "Engine/Core/World.h"
 #include "Engine/Render/RenderComponents.h"
 #include "Engine/Render/SpriteRenderer.h"
+#include "Tests/Support/AllocationCount.h"
 
 using namespace Engine;
 
@@ -230,6 +231,33 @@ TEST_F(AnimatorTest, DeactivatingMidClipRestoresTheRestLookAndReactivatingStarts
     Step();
     EXPECT_EQ(animator.CurrentState(), "Idle");
     EXPECT_FLOAT_EQ(animator.StateTime(), 0);
+    EXPECT_FLOAT_EQ(Sprite(token, "Sprite").color.a, 1);
+}
+
+// A token in play: made once, then bounced, faded, put away and handed out again many times. Only
+// making it may allocate; a state beginning in play, sprites gathered included, must not.
+TEST_F(AnimatorTest, ATokenPlayedAfterItWasMadeAllocatesNothing) {
+    GameObject& token = Token();
+    Animator& animator = *token.GetComponent<Animator>();
+    // The world's own lists of objects changing activity grow once; no state has begun yet.
+    Step();
+    token.SetActive(false);
+    token.SetActive(true);
+    Step();
+    ASSERT_EQ(animator.CurrentState(), "Idle");
+
+    const long long before = TestSupport::heapAllocations.load();
+    for (int round = 0; round < 3; ++round) {
+        animator.SetTrigger(BounceHash);
+        Step(5);
+        animator.SetBool(FadeOutHash, true);
+        Step(3);
+        token.SetActive(false);  // back to its pool mid-fade
+        animator.SetBool(FadeOutHash, false);
+        token.SetActive(true);
+        Step();
+    }
+    EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
     EXPECT_FLOAT_EQ(Sprite(token, "Sprite").color.a, 1);
 }
 

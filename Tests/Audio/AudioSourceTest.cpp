@@ -9,11 +9,12 @@
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
-#include "Tests/Audio/AllocationCount.h"
+#include "Tests/Support/AllocationCount.h"
 #include "Tests/Audio/Sound.h"
 
 using namespace Engine;
 using namespace AudioTests;
+using namespace TestSupport;
 
 namespace {
 

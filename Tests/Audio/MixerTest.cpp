@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "Engine/Audio/Mixer.h"
-#include "Tests/Audio/AllocationCount.h"
 #include "Tests/Audio/Sound.h"
+#include "Tests/Support/AllocationCount.h"
 
 using namespace Engine;
 using namespace AudioTests;
+using namespace TestSupport;
 
 namespace {
 

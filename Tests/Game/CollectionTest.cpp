@@ -68,6 +68,26 @@ TEST_F(Collection, ReplacementsEnterAboveTheBoardInTheChainsColumnsAndWaitThere)
     }
 }
 
+// Token views are made when the level is built, not in play: room for a board full of each kind
+// that can drop, which the replacements of chains do not outgrow.
+TEST_F(Collection, BuildingALevelMakesTheTokenViewsItsCollectionsNeed) {
+    LoadGame();
+    // The fixture's kinds share one template, so they share one pool.
+    const Game::TokenView* prefab = Kind("Green")->prefab->Root().GetComponent<Game::TokenView>();
+    ASSERT_EQ(prefab, Kind("Red")->prefab->Root().GetComponent<Game::TokenView>());
+    auto made = [&] { return Quenlow::Utils::Pool<Game::TokenView>::Find(prefab->GetInstanceID())->AllCount(); };
+    std::vector<std::string> rows(7, "BBBBBBB");
+    rows[6] = "RRRRRRR";  // row 0
+    Play(rows, {"Green", "Red", "Green"});
+    EXPECT_EQ(made(), 2 * 49) << "room for a board full of each kind that can drop, listed twice or not";
+
+    Collect({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}});
+    Settle();
+    Collect({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}});
+    Settle();
+    EXPECT_EQ(made(), 2 * 49);
+}
+
 TEST_F(Collection, TokensLeaveOneByOneWithShrinkingGapsAndTheFallRestartsAfterTheLastArrival) {
     LoadGame();
     Play({"RRRRRR"});

@@ -420,6 +420,62 @@ TEST_F(PoolTest, AnInactiveTemplateMakesItemsThatWakeWhenFirstHandedOut) {
     }
 }
 
+// Reserving ahead (the board does it when a level is built) changes which items exist, not the
+// order of play: the items that waited come out as before, and each reserved item comes out where
+// Get would have made one, first made first.
+TEST_F(PoolTest, ReservedItemsComeOutWhereGetWouldHaveMadeNewOnes) {
+    TokenStub& plain = MakeTemplate("Plain");
+    TokenStub& reserved = MakeTemplate("Reserved");
+    // The same play on both: hand out twelve, return two, hand out four more.
+    auto play = [](TokenStub& prefab) {
+        std::vector<TokenStub*> out;
+        for (int i = 0; i < 12; ++i) out.push_back(&Tokens::GetFromPool(prefab));
+        Tokens::Release(*out[11]);
+        Tokens::Release(*out[3]);
+        for (int i = 0; i < 4; ++i) out.push_back(&Tokens::GetFromPool(prefab));
+        return out;
+    };
+    const std::vector<TokenStub*> before = play(plain);
+    const int madeBefore = madeCount;
+
+    Tokens::Reserve(reserved, 14);
+    EXPECT_EQ(madeCount - madeBefore, 14);
+    EXPECT_EQ(PoolOf(reserved).InactiveCount(), 14);
+    const std::vector<TokenStub*> after = play(reserved);
+    EXPECT_EQ(madeCount - madeBefore, 14) << "play made nothing past the reserve";
+
+    // Serials count from each pool's first item: the same positions hold the same items.
+    auto order = [](const std::vector<TokenStub*>& items) {
+        std::vector<int> serials;
+        for (const TokenStub* item : items) serials.push_back(item->serial - items[9]->serial + 1);
+        return serials;
+    };
+    EXPECT_EQ(order(before), order(after));
+    for (const TokenStub* item : after) {
+        EXPECT_EQ(item->inits, 1);
+        EXPECT_TRUE(item->IsInUse());
+    }
+}
+
+TEST_F(PoolTest, ReservingStopsAtMaxSizeWithoutComplaintAndNeverShrinks) {
+    TokenStub& prefab = MakeTemplate();
+    LogCapture capture;
+    Tokens::GetFromPool(prefab);
+    Tokens::Reserve(prefab, 5);
+    EXPECT_EQ(PoolOf(prefab).AllCount(), 10) << "a pool already holding more makes nothing";
+    EXPECT_EQ(PoolOf(prefab).InactiveCount(), 9);
+
+    Tokens::Reserve(prefab, Tokens::MaxSize + 50);
+    EXPECT_EQ(PoolOf(prefab).AllCount(), Tokens::MaxSize);
+    EXPECT_EQ(PoolOf(prefab).InactiveCount(), Tokens::MaxSize - 1);
+    EXPECT_TRUE(capture.Texts(LogLevel::Error).empty());
+    for (const TokenStub* copy : Copies()) {
+        if (copy->IsInUse()) continue;
+        ASSERT_FALSE(copy->gameObject().ActiveSelf());
+        ASSERT_EQ(copy->reuses, 0);
+    }
+}
+
 // The pool itself, with handlers of the test's own: which handler runs when, and on what.
 TEST(CustomPoolTest, RunsEachHandlerAtItsOwnStep) {
     World world;

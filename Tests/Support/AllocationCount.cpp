@@ -1,10 +1,10 @@
-// Counts the program's heap allocations, so tests can show that starting a voice makes none.
-#include "Tests/Audio/AllocationCount.h"
+// Counts the program's heap allocations, so tests can show that a path makes none.
+#include "Tests/Support/AllocationCount.h"
 
 #include <cstdlib>
 #include <new>
 
-namespace AudioTests {
+namespace TestSupport {
 std::atomic<long long> heapAllocations{0};
 }
 
@@ -12,7 +12,7 @@ std::atomic<long long> heapAllocations{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
-    AudioTests::heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    TestSupport::heapAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

@@ -1,6 +1,0 @@
-#pragma once
-#include <atomic>
-
-namespace AudioTests {
-extern std::atomic<long long> heapAllocations;
-}
