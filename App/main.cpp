@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "App/ContentLocation.h"
 #include "App/DemoScroll.h"
 #include "App/RunModes.h"
 #include "Engine/Anim/AnimComponents.h"
@@ -55,6 +56,7 @@ struct Options {
     int screenshotFrame = 0;  // 0: the last frame of --frames, else the first
     App::RunModeOptions runs;
     std::string adsSim;
+    std::string resources;
 };
 
 // "540x960" into a width and a height.
@@ -111,6 +113,10 @@ int Parse(int argc, char** argv, Options& options) {
     cli.add_option("--ads-sim", options.adsSim,
                    "Settings of the simulated ad network, a JSON file: latency, fill, failures, callback threads")
         ->check(CLI::ExistingFile);
+    cli.add_option("--resources", options.resources,
+                   "Folder of the game's resources, with its typeface in Fonts/ beside it (default: "
+                   "Assets/Resources beside the program, else in the source tree)")
+        ->check(CLI::ExistingDirectory);
     try {
         cli.parse(argc, argv);
         options.frameTimeGiven = cli.count("--frame-time") > 0;
@@ -213,6 +219,7 @@ int Run(Options& options) {
     if (options.editor) Engine::Application::SetEditor(true);
     if (!options.appId.empty()) Engine::Application::SetIdentifier(options.appId);
     if (!options.dataDir.empty()) Engine::Preferences::SetDataDirectory(options.dataDir);
+    App::UseContent(App::LocateContent(options.resources, App::ExecutableFolder(), Engine::Resources::Root()));
     App::RunModes modes(options.runs);
     // A replay sees the screen and the random numbers of the run it recorded.
     if (const App::RecordingHeader* recorded = modes.ReplayHeader()) {
