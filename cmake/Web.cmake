@@ -1,0 +1,34 @@
+# The browser build, with Emscripten and the libraries scripts/build-web makes from Debian's sources.
+# Included before the packages are found.
+
+# Those libraries are static only and export NAME::NAME-static, while the game links NAME::NAME.
+# SDL2_image decodes PNG with its bundled stb, yet its package config still asks for libpng.
+add_library(PNG::PNG INTERFACE IMPORTED)
+foreach(package SDL2 SDL2_image SDL2_ttf)
+  find_package(${package} CONFIG REQUIRED)
+  if(NOT TARGET ${package}::${package})
+    add_library(${package}::${package} INTERFACE IMPORTED)
+    target_link_libraries(${package}::${package} INTERFACE ${package}::${package}-static)
+  endif()
+endforeach()
+
+# The code relies on try/catch, which Emscripten compiles away unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# Its clang 14 has coroutines only through std::experimental, which Engine/Core/Platform.h names.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+
+# The page's program: the content preloaded into the virtual file system at /Assets, where the
+# program looks beside itself; memory grows as levels load.
+function(linkpaint_web_program)
+  target_link_options(linkpaint PRIVATE
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/sdl-support.js"
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=linkpaint_sdl_support
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/Assets@/Assets")
+  # Changed content is packed again.
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Assets/*)
+  set_property(TARGET linkpaint APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/sdl-support.js ${content})
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL linkpaint_web_program)
