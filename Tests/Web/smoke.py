@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium: the page loads, the game's first frame draws (a
-screenshot that is not blank) and frames keep coming without an error. Prints the sizes of what a
-first visit downloads, the first frame's time and the frame callbacks' times.
+screenshot that is not blank) and frames keep coming without an error; with the bot playing, a
+level is completed and the program ends with code 0. Prints the sizes of what a first visit
+downloads, the first frame's time and the frame callbacks' times.
   smoke.py [SITE] [--screenshot FILE]"""
 import argparse
 import gzip
@@ -40,46 +41,69 @@ def percentile(values, share):
     return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
 
 
+def errors(browser):
+    lines = browser.console_lines()
+    return [f"the page said: {line}" for line in lines
+            if line.startswith(("uncaught", "linkpaint:", "[error]", "[exception]"))]
+
+
+def first_frames(url, screenshot):
+    """The failures of the first frames; prints their timings."""
+    with Browser() as browser:
+        browser.open(url + "?seed=7", 540, 960)
+        first = browser.wait_for("typeof frameStats !== 'undefined' && frameStats.firstFrame", timeout=60)
+        browser.wait_for(f"frameStats.frames >= {FRAMES} || document.body.dataset.exitCode", timeout=60)
+        exit_code = browser.evaluate("document.body.dataset.exitCode || null")
+        times = browser.evaluate("frameStats.callbackTimes")
+        shot = browser.screenshot()
+        failures = errors(browser)
+    print(f"first frame: {first / 1000:.2f} s after the page started")
+    print(f"frame callbacks: median {statistics.median(times):.2f} ms, p95 {percentile(times, 0.95):.2f} ms "
+          f"over {len(times)} frames")
+    if screenshot:
+        screenshot.write_bytes(shot)
+    colours = distinct_colours(shot)
+    if colours < 32:
+        failures.append(f"the screenshot is blank or nearly so ({colours} colours)")
+    if exit_code is not None:
+        failures.append(f"the program ended with code {exit_code}")
+    return failures
+
+
+def one_level(url):
+    """The failures of a run in which the bot plays one level."""
+    with Browser() as browser:
+        browser.open(url + "?seed=7&autoplay=1&levels=1&trace=/trace.jsonl", 540, 960)
+        exit_code = browser.wait_for("document.body.dataset.exitCode", timeout=240)
+        trace = browser.evaluate("FS.readFile('/trace.jsonl', {encoding: 'utf8'})")
+        failures = errors(browser)
+    if exit_code != "0":
+        failures.append(f"the run ended with code {exit_code}")
+    if '"event":"level_completed"' not in trace:
+        failures.append("the trace has no level_completed event")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("site", nargs="?", default=ROOT / "build-web" / "site", type=pathlib.Path)
     parser.add_argument("--screenshot", type=pathlib.Path, help="keep the first frames' screenshot here")
     args = parser.parse_args()
 
+    for line in sizes(args.site):
+        print(line)
     server, url = serve(args.site)
-    failures = []
     try:
-        with Browser() as browser:
-            browser.open(url + "?seed=7", 540, 960)
-            first = browser.wait_for("typeof frameStats !== 'undefined' && frameStats.firstFrame", timeout=60)
-            browser.wait_for(f"frameStats.frames >= {FRAMES} || document.body.dataset.exitCode", timeout=60)
-            exit_code = browser.evaluate("document.body.dataset.exitCode || null")
-            times = browser.evaluate("frameStats.callbackTimes")
-            shot = browser.screenshot()
-            lines = browser.console_lines()
+        checks = {"first frames": first_frames(url, args.screenshot), "one level by the bot": one_level(url)}
     finally:
         server.terminate()
         server.wait()
-
-    if args.screenshot:
-        args.screenshot.write_bytes(shot)
-    colours = distinct_colours(shot)
-    if colours < 32:
-        failures.append(f"the screenshot is blank or nearly so ({colours} colours)")
-    if exit_code is not None:
-        failures.append(f"the program ended with code {exit_code}")
-    errors = [line for line in lines if line.startswith(("uncaught", "linkpaint:", "[error]", "[exception]"))]
-    failures += [f"the page said: {line}" for line in errors]
-
-    for line in sizes(args.site):
-        print(line)
-    print(f"first frame: {first / 1000:.2f} s after the page started")
-    print(f"frame callbacks: median {statistics.median(times):.2f} ms, p95 {percentile(times, 0.95):.2f} ms "
-          f"over {len(times)} frames")
-    for failure in failures:
-        print("FAILED:", failure)
-    print(f"{1 if not failures else 0} passed, {1 if failures else 0} failed")
-    return 1 if failures else 0
+    for name, failures in checks.items():
+        for failure in failures:
+            print(f"FAILED: {name}: {failure}")
+    failed = sum(1 for failures in checks.values() if failures)
+    print(f"{len(checks) - failed} passed, {failed} failed")
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
