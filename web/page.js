@@ -3,11 +3,13 @@
 'use strict';
 
 // "?seed=7&autoplay=1&levels=1" is "--seed 7 --autoplay --levels 1"; a flag given 0 is left out.
+// "trace=console" writes the trace to standard output, which is the console, a line a call.
 function commandLine(search) {
   const flags = new Set(['autoplay', 'headless', 'editor', 'dev']);
   const args = [];
   for (const [name, value] of new URLSearchParams(search)) {
-    if (!flags.has(name)) args.push('--' + name, value);
+    if (name === 'trace' && value === 'console') args.push('--trace', '/dev/stdout');
+    else if (!flags.has(name)) args.push('--' + name, value);
     else if (value !== '0' && value !== 'false') args.push('--' + name);
   }
   return args;

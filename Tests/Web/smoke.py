@@ -6,6 +6,7 @@ downloads, the first frame's time and the frame callbacks' times.
   smoke.py [SITE] [--screenshot FILE]"""
 import argparse
 import gzip
+import json
 import pathlib
 import statistics
 import subprocess
@@ -73,14 +74,16 @@ def first_frames(url, screenshot):
 def one_level(url):
     """The failures of a run in which the bot plays one level."""
     with Browser() as browser:
-        browser.open(url + "?seed=7&autoplay=1&levels=1&trace=/trace.jsonl", 540, 960)
+        browser.open(url + "?seed=7&autoplay=1&levels=1&trace=console", 540, 960)
         exit_code = browser.wait_for("document.body.dataset.exitCode", timeout=240)
-        trace = browser.evaluate("FS.readFile('/trace.jsonl', {encoding: 'utf8'})")
+        events = [json.loads(line) for line in browser.console_lines() if line.startswith("{")]
         failures = errors(browser)
     if exit_code != "0":
         failures.append(f"the run ended with code {exit_code}")
-    if '"event":"level_completed"' not in trace:
-        failures.append("the trace has no level_completed event")
+    if not any(event["event"] == "chain" for event in events):
+        failures.append("the console's trace has no chain event")
+    if [event["event"] for event in events].count("level_completed") != 1:
+        failures.append("the console's trace has not the one level_completed event")
     return failures
 
 
