@@ -12,6 +12,7 @@ import statistics
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from browser import Browser, distinct_colours  # noqa: E402
 
