@@ -20,20 +20,60 @@ function commandLine(search) {
 const frameStats = { firstFrame: null, frames: 0, callbackTimes: [] };
 let callbackStart = 0;
 
-const statusLine = document.getElementById('status');
+const loading = document.getElementById('loading');
+const problem = document.getElementById('problem');
+
+// A page that cannot run the game says why, in words, instead of staying blank.
+function showProblem(text) {
+  loading.hidden = true;
+  problem.textContent = text;
+  problem.hidden = false;
+}
+
+function missingFeature() {
+  if (typeof WebAssembly !== 'object') return 'WebAssembly';
+  const canvas = document.createElement('canvas');
+  if (!canvas.getContext('webgl') && !canvas.getContext('experimental-webgl')) return 'WebGL';
+  return null;
+}
+
+// Emscripten reports the content's download as "Downloading data... (loaded/total)".
+function showProgress(text) {
+  const parts = /\((\d+)\/(\d+)\)/.exec(text);
+  if (!parts) return;
+  const share = Math.round(100 * Number(parts[1]) / Math.max(1, Number(parts[2])));
+  loading.querySelector('.fill').style.width = share + '%';
+  loading.setAttribute('aria-valuenow', String(share));
+}
+
 var Module = {
   canvas: document.getElementById('canvas'),
   arguments: commandLine(location.search),
   print: (line) => console.log(line),
   printErr: (line) => console.error(line),
-  setStatus: (text) => { statusLine.textContent = text.replace(/\(\d+\/\d+\)/, ''); },
+  setStatus: showProgress,
+  onAbort: () => showProblem('The game stopped because of an error. Reloading the page starts it again.'),
   onExit: (code) => { document.body.dataset.exitCode = String(code); },
   preMainLoop: () => { callbackStart = performance.now(); },
   postMainLoop: () => {
     const now = performance.now();
-    if (frameStats.firstFrame === null) frameStats.firstFrame = now;
+    if (frameStats.firstFrame === null) {
+      frameStats.firstFrame = now;
+      loading.hidden = true;
+    }
     frameStats.frames += 1;
     frameStats.callbackTimes.push(now - callbackStart);
     if (frameStats.callbackTimes.length > 1000) frameStats.callbackTimes.shift();
   },
 };
+
+const missing = missingFeature();
+if (missing) {
+  showProblem(`Linkpaint needs ${missing}, which this browser does not offer or has turned off. ` +
+              'A current browser, or turning hardware acceleration on, lets it run.');
+} else {
+  const program = document.createElement('script');
+  program.src = 'linkpaint.js';
+  program.onerror = () => showProblem('The game could not be downloaded. Check the connection and reload the page.');
+  document.body.appendChild(program);
+}

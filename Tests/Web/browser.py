@@ -22,12 +22,12 @@ def find_chromium():
 class Browser:
     """One headless Chromium with a fresh profile, ended on close."""
 
-    def __init__(self, width=540, height=960):
+    def __init__(self, width=540, height=960, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix="linkpaint-chromium-")
         flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--mute-audio", f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
-                 "--remote-debugging-pipe", "about:blank"]
+                 "--remote-debugging-pipe", *extra_flags, "about:blank"]
         # Chromium refuses to start as root with its sandbox on; other users keep it.
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             flags.insert(0, "--no-sandbox")

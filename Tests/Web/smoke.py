@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium: the page loads, the game's first frame draws (a
 screenshot that is not blank) and frames keep coming without an error; with the bot playing, a
-level is completed and the program ends with code 0. Prints the sizes of what a first visit
+level is completed and the program ends with code 0; without WebGL the page says so. Prints the sizes of what a first visit
 downloads, the first frame's time and the frame callbacks' times.
   smoke.py [SITE] [--screenshot FILE]"""
 import argparse
@@ -88,6 +88,15 @@ def one_level(url):
     return failures
 
 
+def without_webgl(url):
+    """The failures of the page in a browser without WebGL, which must say so in words."""
+    with Browser(extra_flags=["--disable-webgl"]) as browser:
+        browser.open(url, 540, 960)
+        text = browser.wait_for("!document.getElementById('problem').hidden && "
+                                "document.getElementById('problem').textContent", timeout=30)
+    return [] if "WebGL" in text else [f"the page without WebGL said: {text}"]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("site", nargs="?", default=ROOT / "build-web" / "site", type=pathlib.Path)
@@ -98,7 +107,8 @@ def main():
         print(line)
     server, url = serve(args.site)
     try:
-        checks = {"first frames": first_frames(url, args.screenshot), "one level by the bot": one_level(url)}
+        checks = {"first frames": first_frames(url, args.screenshot), "one level by the bot": one_level(url),
+                  "a readable page without WebGL": without_webgl(url)}
     finally:
         server.terminate()
         server.wait()
