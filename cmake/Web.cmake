@@ -19,11 +19,12 @@ add_link_options(-fexceptions)
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 
 # The page's program: the content preloaded into the virtual file system at /Assets, where the
-# program looks beside itself; memory grows as levels load.
+# program looks beside itself; memory grows as levels load; stored progress in IndexedDB.
 function(linkpaint_web_program)
   target_link_options(linkpaint PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
+    -lidbfs.js
     "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/sdl-support.js"
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=linkpaint_sdl_support
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/Assets@/Assets")

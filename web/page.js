@@ -1,5 +1,6 @@
-// The page's side of the program: its command line from the URL, its output on the console, and
-// for whoever drives the page its exit code (on the body) and the frames' timings.
+// The page's side of the program: its command line from the URL, its output on the console, its
+// stored progress, and for whoever drives the page its exit code and the count of stored writes
+// (on the body) and the frames' timings.
 'use strict';
 
 // "?seed=7&autoplay=1&levels=1" is "--seed 7 --autoplay --levels 1"; a flag given 0 is left out.
@@ -46,8 +47,62 @@ function showProgress(text) {
   loading.setAttribute('aria-valuenow', String(share));
 }
 
+// Stored progress lives in the browser's storage: the program's data folder is an IndexedDB file
+// system, read before the program starts and written through after each save, which ends with a
+// rename into place. Without storage (a private window, say) the game plays on and says so once.
+const dataRoot = '/home/web_user/.local/share';
+const storage = { syncing: false, again: false, writes: 0, failed: false };
+
+function storageUnavailable() {
+  if (storage.failed) return;
+  storage.failed = true;
+  const notice = document.getElementById('notice');
+  notice.textContent = 'This browser does not keep the game\'s progress here; it will start afresh next time.';
+  notice.hidden = false;
+  setTimeout(() => { notice.hidden = true; }, 6000);
+}
+
+function writeThrough() {
+  if (storage.failed) return;
+  if (storage.syncing) {
+    storage.again = true;
+    return;
+  }
+  storage.syncing = true;
+  FS.syncfs(false, (error) => {
+    storage.syncing = false;
+    if (error) storageUnavailable();
+    else document.body.dataset.storedWrites = String(++storage.writes);
+    if (storage.again) {
+      storage.again = false;
+      writeThrough();
+    }
+  });
+}
+
+function openStorage() {
+  FS.mkdirTree(dataRoot);
+  try {
+    FS.mount(IDBFS, {}, dataRoot);
+  } catch (error) {
+    storageUnavailable();
+    return;
+  }
+  addRunDependency('stored progress');
+  FS.syncfs(true, (error) => {
+    if (error) storageUnavailable();
+    removeRunDependency('stored progress');
+  });
+  const rename = FS.rename;
+  FS.rename = (from, to) => {
+    rename(from, to);
+    if (to.startsWith(dataRoot + '/')) writeThrough();
+  };
+}
+
 var Module = {
   canvas: document.getElementById('canvas'),
+  preRun: [openStorage],
   arguments: commandLine(location.search),
   print: (line) => console.log(line),
   printErr: (line) => console.error(line),

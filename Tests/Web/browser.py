@@ -112,14 +112,19 @@ class Browser:
         return result["result"].get("value")
 
     def wait_for(self, expression, timeout):
-        """Polls the page until expression is truthy; returns its value."""
+        """Polls the page until expression is truthy; returns its value. An expression that throws
+        (the page has not got that far) counts as false."""
         deadline = time.monotonic() + timeout
+        problem = ""
         while time.monotonic() < deadline:
-            value = self.evaluate(expression)
-            if value:
-                return value
+            try:
+                value = self.evaluate(expression)
+                if value:
+                    return value
+            except RuntimeError as error:
+                problem = f" (last: {error})"
             time.sleep(0.05)
-        raise TimeoutError(f"the page never had {expression} within {timeout} s")
+        raise TimeoutError(f"the page never had {expression} within {timeout} s{problem}")
 
     def console_lines(self):
         lines = []

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium: the page loads, the game's first frame draws (a
 screenshot that is not blank) and frames keep coming without an error; with the bot playing, a
-level is completed and the program ends with code 0; without WebGL the page says so. Prints the sizes of what a first visit
+level is completed and the program ends with code 0, and a reload plays the next level from the
+progress stored in the browser; without WebGL the page says so. Prints the sizes of what a first visit
 downloads, the first frame's time and the frame callbacks' times.
   smoke.py [SITE] [--screenshot FILE]"""
 import argparse
@@ -53,7 +54,7 @@ def first_frames(url, screenshot):
     """The failures of the first frames; prints their timings."""
     with Browser() as browser:
         browser.open(url + "?seed=7", 540, 960)
-        first = browser.wait_for("typeof frameStats !== 'undefined' && frameStats.firstFrame", timeout=60)
+        first = browser.wait_for("frameStats.firstFrame", timeout=60)
         browser.wait_for(f"frameStats.frames >= {FRAMES} || document.body.dataset.exitCode", timeout=60)
         exit_code = browser.evaluate("document.body.dataset.exitCode || null")
         times = browser.evaluate("frameStats.callbackTimes")
@@ -72,19 +73,33 @@ def first_frames(url, screenshot):
     return failures
 
 
+def play_one_level(browser, url):
+    """The trace of a page in which the bot plays one level, once its progress is stored."""
+    browser.events.clear()
+    browser.send("Page.navigate", {"url": url + "?seed=7&autoplay=1&levels=1&trace=console"})
+    exit_code = browser.wait_for("document.body.dataset.exitCode", timeout=240)
+    browser.wait_for("document.body.dataset.storedWrites", timeout=30)
+    events = [json.loads(line) for line in browser.console_lines() if line.startswith("{")]
+    return exit_code, events, errors(browser)
+
+
 def one_level(url):
-    """The failures of a run in which the bot plays one level."""
+    """The failures of a page in which the bot plays one level, and of a reload that goes on from
+    the progress stored in the browser."""
+    failures = []
     with Browser() as browser:
-        browser.open(url + "?seed=7&autoplay=1&levels=1&trace=console", 540, 960)
-        exit_code = browser.wait_for("document.body.dataset.exitCode", timeout=240)
-        events = [json.loads(line) for line in browser.console_lines() if line.startswith("{")]
-        failures = errors(browser)
-    if exit_code != "0":
-        failures.append(f"the run ended with code {exit_code}")
-    if not any(event["event"] == "chain" for event in events):
-        failures.append("the console's trace has no chain event")
-    if [event["event"] for event in events].count("level_completed") != 1:
-        failures.append("the console's trace has not the one level_completed event")
+        browser.open("about:blank", 540, 960)
+        for run, level in (("first", 1), ("reloaded", 2)):
+            exit_code, events, said = play_one_level(browser, url)
+            failures += [f"the {run} run: {problem}" for problem in said]
+            if exit_code != "0":
+                failures.append(f"the {run} run ended with code {exit_code}")
+            if not any(event["event"] == "chain" for event in events):
+                failures.append(f"the {run} run's console trace has no chain event")
+            started = [event["number"] for event in events if event["event"] == "level_started"]
+            completed = [event["number"] for event in events if event["event"] == "level_completed"]
+            if started != [level] or completed != [level]:
+                failures.append(f"the {run} run started levels {started} and completed {completed}, not {level}")
     return failures
 
 
@@ -107,7 +122,8 @@ def main():
         print(line)
     server, url = serve(args.site)
     try:
-        checks = {"first frames": first_frames(url, args.screenshot), "one level by the bot": one_level(url),
+        checks = {"first frames": first_frames(url, args.screenshot),
+                  "a level by the bot, then the next after a reload": one_level(url),
                   "a readable page without WebGL": without_webgl(url)}
     finally:
         server.terminate()
