@@ -122,6 +122,11 @@ var Module = {
   },
 };
 
+// Installs the site for offline play; a page served from a file or an insecure origin just runs.
+if ('serviceWorker' in navigator && window.isSecureContext) {
+  navigator.serviceWorker.register('sw.js').catch((error) => console.warn('offline copy unavailable:', error));
+}
+
 const missing = missingFeature();
 if (missing) {
   showProblem(`Linkpaint needs ${missing}, which this browser does not offer or has turned off. ` +

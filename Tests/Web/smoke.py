@@ -2,7 +2,8 @@
 """The browser build in headless Chromium: the page loads, the game's first frame draws (a
 screenshot that is not blank) and frames keep coming without an error; with the bot playing, a
 level is completed and the program ends with code 0, and a reload plays the next level from the
-progress stored in the browser; without WebGL the page says so. Prints the sizes of what a first visit
+progress stored in the browser; without WebGL the page says so; once loaded, the page reloads and
+runs with its server gone. Prints the sizes of what a first visit
 downloads, the first frame's time and the frame callbacks' times.
   smoke.py [SITE] [--screenshot FILE]"""
 import argparse
@@ -112,6 +113,31 @@ def without_webgl(url):
     return [] if "WebGL" in text else [f"the page without WebGL said: {text}"]
 
 
+def offline_reload(site):
+    """The failures of a reload once the site's server is gone: the offline copy must run it."""
+    server, url = serve(site)
+    with Browser() as browser:
+        try:
+            browser.open(url + "?seed=7", 540, 960)
+            browser.wait_for("frameStats.firstFrame", timeout=60)
+            # The files the offline copy keeps, once its worker is ready (none after half a minute).
+            kept = browser.evaluate("Promise.race([new Promise((done) => setTimeout(done, 30000, 0)), "
+                                    "navigator.serviceWorker.ready.then(() => caches.keys())"
+                                    ".then((names) => names.length && caches.open(names[0]))"
+                                    ".then((cache) => cache && cache.keys()).then((files) => files && files.length)])")
+        finally:
+            server.terminate()
+            server.wait()
+        if not kept:
+            return ["the page kept no offline copy"]
+        browser.send("Page.navigate", {"url": url + "?seed=7"})
+        try:
+            browser.wait_for("frameStats.firstFrame", timeout=60)
+        except TimeoutError as error:
+            return [f"the offline copy of {kept} files did not run: {error}"]
+        return errors(browser)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("site", nargs="?", default=ROOT / "build-web" / "site", type=pathlib.Path)
@@ -128,6 +154,7 @@ def main():
     finally:
         server.terminate()
         server.wait()
+    checks["a reload without a connection"] = offline_reload(args.site)
     for name, failures in checks.items():
         for failure in failures:
             print(f"FAILED: {name}: {failure}")
