@@ -129,6 +129,8 @@ class Browser:
         raise TimeoutError(f"the page never had {expression} within {timeout} s{problem}")
 
     def console_lines(self):
+        """What the page has logged so far, a line each, uncaught exceptions included."""
+        self.evaluate("0")  # takes in the events sent since the last command
         lines = []
         for event in self.events:
             if event["method"] == "Runtime.consoleAPICalled":
@@ -138,6 +140,24 @@ class Browser:
                 details = event["params"]["exceptionDetails"]
                 lines.append("uncaught: " + details.get("exception", {}).get("description", details.get("text", "")))
         return lines
+
+    def touch(self, kind, x=0, y=0):
+        """One finger: touchStart, touchMove or touchEnd at (x, y) in CSS pixels."""
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
+        self.send("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def drag(self, points, step=10, pause=0.03, hold=0.1):
+        """A finger pressed at the first point, moved through the others and lifted at the last;
+        it rests for `hold` seconds where it lands and before it lifts, a few frames at any rate."""
+        self.touch("touchStart", *points[0])
+        time.sleep(hold)
+        for (x0, y0), (x1, y1) in zip(points, points[1:]):
+            count = max(1, int(max(abs(x1 - x0), abs(y1 - y0)) / step))
+            for i in range(1, count + 1):
+                time.sleep(pause)
+                self.touch("touchMove", x0 + (x1 - x0) * i / count, y0 + (y1 - y0) * i / count)
+        time.sleep(hold)
+        self.touch("touchEnd")
 
     def screenshot(self):
         """The page as PNG bytes."""
@@ -182,6 +202,12 @@ def png_pixels(data):
         rows.append(bytes(line))
         previous = line
     return width, height, rows, channels
+
+
+def pixel(image, x, y):
+    """The (red, green, blue) of a pixel of an image that png_pixels decoded."""
+    width, height, rows, channels = image
+    return tuple(rows[y][x * channels:x * channels + 3])
 
 
 def distinct_colours(data, step=4):

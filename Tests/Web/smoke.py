@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium: the page loads, the game's first frame draws (a
-screenshot that is not blank) and frames keep coming without an error; with the bot playing, a
+screenshot that is not blank) and frames keep coming without an error; a finger's drag across
+three like tokens makes a chain; with the bot playing, a
 level is completed and the program ends with code 0, and a reload plays the next level from the
 progress stored in the browser; without WebGL the page says so; once loaded, the page reloads and
 runs with its server gone. Prints the sizes of what a first visit
@@ -13,10 +14,11 @@ import pathlib
 import statistics
 import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from browser import Browser, distinct_colours  # noqa: E402
+from browser import Browser, distinct_colours, pixel, png_pixels  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 FRAMES = 240  # two seconds of frames at 120 per second, four at 60
@@ -138,6 +140,52 @@ def offline_reload(site):
         return errors(browser)
 
 
+# The first level's board at 540x960: six by six cells, from the centre of the first.
+BOARD, CELL = (97, 475), 69
+
+
+def like_three(shot):
+    """The centres of three cells side by side in a row whose tokens have one colour, or None."""
+    image = png_pixels(shot)
+
+    def colour(column, row):
+        # Left of the face, where each token shape shows its own colour.
+        return pixel(image, BOARD[0] + CELL * column - 12, BOARD[1] + CELL * row + 8)
+
+    def alike(a, b):
+        return sum(abs(p - q) for p, q in zip(a, b)) < 60
+
+    for row in range(6):
+        for column in range(4):
+            cells = [colour(column + i, row) for i in range(3)]
+            if alike(cells[0], cells[1]) and alike(cells[1], cells[2]):
+                return [(BOARD[0] + CELL * (column + i), BOARD[1] + CELL * row) for i in range(3)]
+    return None
+
+
+def touch_drag(url):
+    """The failures of a finger's drag across three like tokens of the first level."""
+    with Browser() as browser:
+        browser.open(url + "?seed=7&trace=console", 540, 960, mobile=True)
+        browser.wait_for("frameStats.frames >= 30", timeout=60)
+        browser.touch("touchStart", 270, 600)  # the start panel's Play
+        time.sleep(0.1)
+        browser.touch("touchEnd")
+        browser.wait_for("frameStats.frames >= 120", timeout=60)
+        time.sleep(1)  # the board's tokens settle
+        cells = like_three(browser.screenshot())
+        if cells is None:
+            return ["the first level's board shows no three like tokens side by side"]
+        browser.drag(cells)
+        time.sleep(0.5)
+        events = [json.loads(line) for line in browser.console_lines() if line.startswith("{")]
+        failures = errors(browser)
+    chains = [event for event in events if event["event"] == "chain"]
+    if [chain["length"] for chain in chains] != [3]:
+        failures.append(f"a drag across {cells} made the chains {chains}, not one of three")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("site", nargs="?", default=ROOT / "build-web" / "site", type=pathlib.Path)
@@ -150,6 +198,7 @@ def main():
     try:
         checks = {"first frames": first_frames(url, args.screenshot),
                   "a level by the bot, then the next after a reload": one_level(url),
+                  "a touch drag across three like tokens": touch_drag(url),
                   "a readable page without WebGL": without_webgl(url)}
     finally:
         server.terminate()
