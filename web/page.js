@@ -5,9 +5,14 @@
 
 // "?seed=7&autoplay=1&levels=1" is "--seed 7 --autoplay --levels 1"; a flag given 0 is left out.
 // "trace=console" writes the trace to standard output, which is the console, a line a call.
+// Without a window size the game takes the viewport's, drawn at the device's pixel density.
 function commandLine(search) {
   const flags = new Set(['autoplay', 'headless', 'editor', 'dev']);
   const args = [];
+  if (!new URLSearchParams(search).has('window')) {
+    const side = (pixels) => Math.min(8192, Math.max(16, Math.floor(pixels)));
+    args.push('--window', `${side(window.innerWidth)}x${side(window.innerHeight)}`);
+  }
   for (const [name, value] of new URLSearchParams(search)) {
     if (name === 'trace' && value === 'console') args.push('--trace', '/dev/stdout');
     else if (!flags.has(name)) args.push('--' + name, value);
