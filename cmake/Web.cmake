@@ -18,6 +18,19 @@ add_link_options(-fexceptions)
 # Its clang 14 has coroutines only through std::experimental, which Engine/Core/Platform.h names.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 
+# The typeface cut down to the characters the game can show: the content's texts are ASCII and
+# Latin-1, typing adds punctuation and the euro at most. A tenth of the whole font's bytes.
+find_program(PYFTSUBSET pyftsubset REQUIRED)
+set(LINKPAINT_WEB_TYPEFACE ${CMAKE_BINARY_DIR}/web-content/DejaVuSans-Bold.ttf)
+add_custom_command(OUTPUT ${LINKPAINT_WEB_TYPEFACE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-content
+  COMMAND ${PYFTSUBSET} ${PROJECT_SOURCE_DIR}/Assets/Fonts/DejaVuSans-Bold.ttf
+    --unicodes=U+0020-007E,U+00A0-00FF,U+2010-2027,U+20AC --layout-features=* --drop-tables+=FFTM
+    --output-file=${LINKPAINT_WEB_TYPEFACE}
+  DEPENDS ${PROJECT_SOURCE_DIR}/Assets/Fonts/DejaVuSans-Bold.ttf
+  COMMENT "Cutting the typeface down for the browser")
+add_custom_target(web_typeface DEPENDS ${LINKPAINT_WEB_TYPEFACE})
+
 # The page's program: the content preloaded into the virtual file system at /Assets, where the
 # program looks beside itself; memory grows as levels load; stored progress in IndexedDB.
 function(linkpaint_web_program)
@@ -27,9 +40,14 @@ function(linkpaint_web_program)
     -lidbfs.js
     "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/sdl-support.js"
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=linkpaint_sdl_support
-    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/Assets@/Assets")
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/Assets/Resources@/Assets/Resources"
+    "SHELL:--preload-file ${LINKPAINT_WEB_TYPEFACE}@/Assets/Fonts/DejaVuSans-Bold.ttf"
+    # Its licence goes wherever the typeface goes.
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/Assets/Fonts/LICENSE-DejaVu.txt@/Assets/Fonts/LICENSE-DejaVu.txt")
+  add_dependencies(linkpaint web_typeface)
   # Changed content is packed again.
-  file(GLOB_RECURSE content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Assets/*)
-  set_property(TARGET linkpaint APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/sdl-support.js ${content})
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Assets/Resources/*)
+  set_property(TARGET linkpaint APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/sdl-support.js ${content}
+    ${LINKPAINT_WEB_TYPEFACE})
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL linkpaint_web_program)
