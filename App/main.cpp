@@ -14,10 +14,13 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
+#include "App/ContentLocation.h"
 #include "App/DemoScroll.h"
+#include "App/FrameLoop.h"
 #include "App/RunLimits.h"
 #include "App/RunModes.h"
 #include "Engine/Anim/AnimComponents.h"
@@ -28,7 +31,6 @@
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Audio/SdlAudioDevice.h"
 #include "Engine/Core/Application.h"
-#include "Engine/Core/MainLoop.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/World.h"
@@ -66,6 +68,7 @@ struct Options {
     int screenshotFrame = 0;  // 0: the last frame of --frames, else the first
     App::RunModeOptions runs;
     std::string adsSim;
+    std::string resources;
 };
 
 // "540x960" into a width and a height.
@@ -141,6 +144,10 @@ int Parse(int argc, char** argv, Options& options) {
     cli.add_option("--ads-sim", options.adsSim,
                    "Settings of the simulated ad network, a JSON file: latency, fill, failures, callback threads")
         ->check(CLI::ExistingFile);
+    cli.add_option("--resources", options.resources,
+                   "Folder of the game's resources, with its typeface in Fonts/ beside it (default: "
+                   "Assets/Resources beside the program, else in the source tree)")
+        ->check(CLI::ExistingDirectory);
     try {
         cli.parse(argc, argv);
         options.frameTimeGiven = cli.count("--frame-time") > 0;
@@ -228,36 +235,73 @@ int RunHeadless(Engine::World& world, const Options& options, App::RunModes& mod
 }
 
 // Real time, paced to the target frame rate, until the window is closed or --frames are done.
-int RunWindowed(Engine::World& world, const Options& options, App::RunModes& modes) {
-    Engine::Window window(world, {options.width, options.height});
-    // Sound for a person at the window; without a sound card the game runs silent.
-    Engine::SdlAudioDevice sound(Engine::AudioSystem::Current());
-    // Typing for the text fields, read from the window's events.
-    Engine::UI::SdlTextInput typing(Engine::UI::Keyboard::Current());
-    Engine::RenderStage stage(world, window.Backend(), Engine::RenderStage::Frames::Every);
-    if (!options.screenshot.empty()) stage.ScreenshotAt(options.screenshotFrame, options.screenshot);
-    Engine::InputState& live = Engine::Input::Live();
-    double frameStart = 0;
-    const auto keepRunning = [&] {
+// What the frames use is held here and in the run's state, on the heap (see App::RunFrames).
+class WindowedRun {
+public:
+    WindowedRun(Engine::World& world, const Options& options, App::RunModes& modes)
+        : options(options),
+          modes(modes),
+          window(world, {options.width, options.height}),
+          sound(Engine::AudioSystem::Current()),
+          typing(Engine::UI::Keyboard::Current()),
+          stage(world, window.Backend(), Engine::RenderStage::Frames::Every) {
+        if (!options.screenshot.empty()) stage.ScreenshotAt(options.screenshotFrame, options.screenshot);
+    }
+
+    int DisplayFrameRate() const { return window.DisplayFrameRate(); }
+
+    bool KeepRunning() {
         if (Engine::Time::FrameCount() > 0) modes.AfterFrame();
         if (modes.LevelsDone() || !window.PumpEvents() || (options.frames != 0 && stage.FrameCount() >= options.frames))
             return false;
         const double now = Engine::Time::UnscaledTimeSinceStart();
-        modes.BeforeFrame(live, Engine::Time::FrameCount() + 1, now - frameStart);
+        modes.BeforeFrame(Engine::Input::Live(), Engine::Time::FrameCount() + 1, now - frameStart);
         frameStart = now;
         return true;
-    };
-    Engine::MainLoop::RunPaced(world, keepRunning, window.DisplayFrameRate());
-    window.Close();
-    modes.Finish(Engine::Time::FrameCount(), Engine::Time::UnscaledTimeSinceStart() - frameStart);
-    return !options.screenshot.empty() && !stage.ScreenshotWritten() ? 1 : 0;
+    }
+
+    int Finish() {
+        window.Close();
+        modes.Finish(Engine::Time::FrameCount(), Engine::Time::UnscaledTimeSinceStart() - frameStart);
+        return !options.screenshot.empty() && !stage.ScreenshotWritten() ? 1 : 0;
+    }
+
+private:
+    const Options& options;
+    App::RunModes& modes;
+    Engine::Window window;
+    // Sound for a person at the window; without a sound card the game runs silent.
+    Engine::SdlAudioDevice sound;
+    // Typing for the text fields, read from the window's events.
+    Engine::UI::SdlTextInput typing;
+    Engine::RenderStage stage;
+    double frameStart = 0;
+};
+
+int RunWindowed(Engine::World& world, const Options& options, App::RunModes& modes) {
+    auto run = std::make_shared<WindowedRun>(world, options, modes);
+    return App::RunFrames(
+        world, [run] { return run->KeepRunning(); }, [run] { return run->Finish(); }, run->DisplayFrameRate());
 }
 
-int Run(Options& options) {
+// What a run owns, made in this order and ended in the reverse one. On the heap, since in the
+// browser the frames outlive Run.
+struct RunState {
+    explicit RunState(Options given) : options(std::move(given)) {}
+    Options options;
+    std::optional<App::RunModes> modes;
+    std::optional<MobileAds::AdNetwork> adNetwork;
+    std::optional<Engine::World> world;
+};
+
+int Run(const Options& given) {
+    auto state = std::make_unique<RunState>(given);
+    Options& options = state->options;
     if (options.editor) Engine::Application::SetEditor(true);
     if (!options.appId.empty()) Engine::Application::SetIdentifier(options.appId);
     if (!options.dataDir.empty()) UseDataDirectory(options.dataDir);
-    App::RunModes modes(options.runs);
+    App::UseContent(App::LocateContent(options.resources, App::ExecutableFolder(), Engine::Resources::Root()));
+    App::RunModes& modes = state->modes.emplace(options.runs);
     // A replay sees the screen and the random numbers of the run it recorded.
     if (const App::RecordingHeader* recorded = modes.ReplayHeader()) {
         if (!options.frameTimeGiven) options.frameTime = recorded->frameTime;
@@ -273,14 +317,13 @@ int Run(Options& options) {
     if (options.seedGiven) Engine::Random::InitState(options.seed);
     RegisterComponents();
     // The ad network behind the SDK; headless, on the run's own clock, so a seeded run repeats.
-    const MobileAds::AdNetwork adNetwork(AdNetworkSettingsOf(options), options.headless
-                                                                           ? MobileAds::AdNetwork::Timing::Frames
-                                                                           : MobileAds::AdNetwork::Timing::Free);
+    state->adNetwork.emplace(AdNetworkSettingsOf(options), options.headless ? MobileAds::AdNetwork::Timing::Frames
+                                                                            : MobileAds::AdNetwork::Timing::Free);
     Game::GameManager::SetAdsFactory(Game::GameManager::AdmobAds());
     Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
 
     // Headless runs keep a manual clock that only their fixed frames advance.
-    Engine::World world(options.headless ? nullptr : std::make_unique<Engine::SteadyClock>());
+    Engine::World& world = state->world.emplace(options.headless ? nullptr : std::make_unique<Engine::SteadyClock>());
     // Hooks of this stage make objects that outlive scenes (the dispatcher): they need the world.
     Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
     Engine::Input::Install(world);

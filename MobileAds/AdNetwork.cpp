@@ -10,6 +10,7 @@
 #include "Engine/Assets/Errors.h"
 #include "Engine/Assets/Json.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Platform.h"
 #include "MobileAds/NetworkCore.h"
 
 namespace MobileAds {
@@ -154,11 +155,21 @@ namespace {
 std::uint64_t SeedState(const AdNetworkSettings& settings) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(settings.seed.value_or(1))) * 0x2545F4914F6CDD1DULL;
 }
+
+// A build without threads has no SDK threads and no clock thread: every callback comes on the main
+// loop, at the frame's sync point.
+AdNetworkSettings WithThisBuildsThreads(AdNetworkSettings settings) {
+    if (!Engine::HasThreads) settings.callbackThread = CallbackThread::Main;
+    return settings;
+}
+AdNetwork::Timing WithThisBuildsThreads(AdNetwork::Timing timing) {
+    return !Engine::HasThreads && timing == AdNetwork::Timing::Free ? AdNetwork::Timing::Frames : timing;
+}
 }  // namespace
 
 NetworkCore::NetworkCore(AdNetworkSettings settings, AdNetwork::Timing timing)
-    : settings(std::move(settings)),
-      timing(timing),
+    : settings(WithThisBuildsThreads(std::move(settings))),
+      timing(WithThisBuildsThreads(timing)),
       started(std::chrono::steady_clock::now()),
       randomState(SeedState(this->settings)) {}
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Platform.h"
 
 namespace Engine {
 namespace {
@@ -173,9 +174,9 @@ OrderedJson FloatToJson(float value) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     // A float widened to double prints as 0.10000000149011612; its own shortest form reads as 0.1.
     std::array<char, 32> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    const auto written = FloatToChars(buffer.data(), buffer.data() + buffer.size(), value);
     double widened = 0;
-    std::from_chars(buffer.data(), written.ptr, widened);
+    DoubleFromChars(buffer.data(), written.ptr, widened);
     return widened;
 }
 

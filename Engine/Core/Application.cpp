@@ -30,6 +30,8 @@ constexpr bool DevelopmentBuild = false;
 constexpr RuntimePlatform NativePlatform() {
 #if defined(__ANDROID__)
     return RuntimePlatform::Android;
+#elif defined(__EMSCRIPTEN__)
+    return RuntimePlatform::Web;
 #elif defined(_WIN32)
     return RuntimePlatform::Windows;
 #elif defined(__APPLE__)

@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Core/Platform.h"
+
 namespace Engine {
 
 namespace EventDetail {
@@ -229,7 +231,7 @@ private:
     }
 
     // Null while empty. Mutable because even a read goes through a compare-exchange (Snapshot).
-    mutable std::atomic<std::shared_ptr<const List>> handlers;
+    mutable AtomicSharedPtr<const List> handlers;
 };
 
 }  // namespace Engine

@@ -20,12 +20,12 @@
 // NextFixedStep. A routine stops when its owner is destroyed or its owner's object becomes inactive;
 // an error thrown inside a routine is logged and ends that routine only.
 // Frames come from FramePool, so starting and ending routines allocates nothing once warmed up.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
 #include "Engine/Core/FramePool.h"
+#include "Engine/Core/Platform.h"
 
 namespace Engine {
 

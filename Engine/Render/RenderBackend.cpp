@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "Engine/Assets/Sprite.h"
+#include "Engine/Assets/Typeface.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Clipping.h"
 
@@ -89,7 +90,7 @@ struct RenderBackend::State {
     SurfacePtr surface;  // the off-screen target; empty for a window
     bool software = false;
     FontLibrary fontLibrary;
-    std::filesystem::path fontFile = LINKPAINT_FONT_FILE;
+    std::filesystem::path fontFile = Typeface::File();
     bool fontFailed = false;
     std::map<int, TTF_Font*> fonts;
     std::unordered_map<std::string, TextureEntry> textures;  // by look and file

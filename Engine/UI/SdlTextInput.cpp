@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "Engine/Assets/Typeface.h"
 #include "Engine/UI/Keyboard.h"
 #include "Engine/UI/TextMetrics.h"
 
@@ -57,7 +58,7 @@ public:
             started = TTF_Init() == 0;
             if (!started) return Fail();
         }
-        TTF_Font* font = TTF_OpenFont(LINKPAINT_FONT_FILE, pixels);
+        TTF_Font* font = TTF_OpenFont(Typeface::File().string().c_str(), pixels);
         if (font == nullptr) return Fail();
         fonts.emplace(pixels, font);
         return font;

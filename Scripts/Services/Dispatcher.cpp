@@ -13,6 +13,7 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Platform.h"
 #include "Engine/Core/World.h"
 
 namespace Services {
@@ -190,7 +191,11 @@ void Dispatcher::RunOnMainThread(std::function<void()> action) {
     if (!queued.load(std::memory_order_relaxed)) queued.store(true);
 }
 
-void Dispatcher::RunAsync(std::function<void()> action) { Workers().Post(std::move(action)); }
+void Dispatcher::RunAsync(std::function<void()> action) {
+    // Without threads the work waits for the main loop's next pass instead.
+    if (!Engine::HasThreads) return RunOnMainThread(std::move(action));
+    Workers().Post(std::move(action));
+}
 
 void Dispatcher::Initialize() {
     if (instance.load() != nullptr) return;

@@ -43,7 +43,8 @@ public:
     static void RunOnMainThread(std::function<void()> action);
 
     // Runs the action on a worker thread and returns at once. What a worker throws is logged.
-    // Anything that must happen on the main thread goes through RunOnMainThread.
+    // Anything that must happen on the main thread goes through RunOnMainThread. In a build
+    // without threads the action runs on the main loop's next pass.
     static void RunAsync(std::function<void()> action);
     // Runs action(state) on a worker thread; the state is copied (or moved) along.
     template <class Action, class State>

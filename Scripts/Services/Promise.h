@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Platform.h"
 
 namespace Services::Vantler::Core {
 
@@ -422,10 +423,10 @@ public:
     // result never settles. Over typed inputs the value is not kept.
     template <PromiseRange R>
     static IPromise<> Race(R&& promises);
-    static IPromise<> Race(std::initializer_list<IPromise<>> promises) { return Race<>(std::span(promises)); }
+    static IPromise<> Race(std::initializer_list<IPromise<>> promises) { return Race<>(Engine::SpanOf(promises)); }
     template <class T>
     static IPromise<> Race(std::initializer_list<IPromise<T>> promises) {
-        return Race<>(std::span(promises));
+        return Race<>(Engine::SpanOf(promises));
     }
 
     // Resolves once every input has resolved and rejects on the first rejection; progress gets the
@@ -434,11 +435,11 @@ public:
     template <PromiseRange R>
     static IPromise<> All(R&& promises, std::function<void(float)> progress = {});
     static IPromise<> All(std::initializer_list<IPromise<>> promises, std::function<void(float)> progress = {}) {
-        return All<>(std::span(promises), std::move(progress));
+        return All<>(Engine::SpanOf(promises), std::move(progress));
     }
     template <class T>
     static IPromise<> All(std::initializer_list<IPromise<T>> promises, std::function<void(float)> progress = {}) {
-        return All<>(std::span(promises), std::move(progress));
+        return All<>(Engine::SpanOf(promises), std::move(progress));
     }
 
     // Start-up, once before the first scene (a load hook): makes POOL_CAPACITY promises ahead.
@@ -492,7 +493,7 @@ public:
     template <PromiseRange R>
         requires std::same_as<RangeResult<R>, T>
     static IPromise<T> Race(R&& promises);
-    static IPromise<T> Race(std::initializer_list<IPromise<T>> promises) { return Race<>(std::span(promises)); }
+    static IPromise<T> Race(std::initializer_list<IPromise<T>> promises) { return Race<>(Engine::SpanOf(promises)); }
 
     static std::size_t IdleCount();
 

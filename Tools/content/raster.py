@@ -604,30 +604,30 @@ def write_png(path, canvas, look=None):
     return len(data)
 
 
-def read_png(path):
-    """Reads back an 8-bit RGBA PNG written by encode_png (filters none, sub, up, average, paeth)."""
-    with open(path, "rb") as f:
-        data = f.read()
+def decode_png(data):
+    """(width, height, rows, channels) of an 8-bit RGB or RGBA PNG that is not interlaced (filters
+    none, sub, up, average, paeth), as encode_png and browsers write them."""
     pos, idat = 8, b""
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour == 6, "only 8-bit RGBA images"
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, "only 8-bit RGB or RGBA images"
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
+    channels = 4 if colour == 6 else 3
     raw = zlib.decompress(idat)
-    stride = 4 * width
+    stride = channels * width
     rows, previous = [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
+            a = line[i - channels] if i >= channels else 0
             b = previous[i]
-            c = previous[i - 4] if i >= 4 else 0
+            c = previous[i - channels] if i >= channels else 0
             if kind == 1:
                 line[i] = (line[i] + a) & 255
             elif kind == 2:
@@ -640,6 +640,14 @@ def read_png(path):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append(bytes(line))
         previous = line
+    return width, height, rows, channels
+
+
+def read_png(path):
+    """Reads back an 8-bit RGBA PNG written by encode_png."""
+    with open(path, "rb") as f:
+        width, height, rows, channels = decode_png(f.read())
+    assert channels == 4, "only 8-bit RGBA images"
     return width, height, rows
 
 

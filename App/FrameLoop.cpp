@@ -1,0 +1,13 @@
+#include "App/FrameLoop.h"
+
+#include "Engine/Core/MainLoop.h"
+
+namespace App {
+
+int RunFrames(Engine::World& world, std::function<bool()> keepRunning, std::function<int()> finish,
+              int displayFrameRate) {
+    Engine::MainLoop::RunPaced(world, keepRunning, displayFrameRate);
+    return finish();
+}
+
+}  // namespace App

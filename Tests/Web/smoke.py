@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""The browser build in headless Chromium: the page loads, the game's first frame draws (a
+screenshot that is not blank) and frames keep coming without an error; a finger's drag across
+three like tokens makes a chain; with the bot playing, a
+level is completed and the program ends with code 0, and a reload plays the next level from the
+progress stored in the browser; without WebGL the page says so; once loaded, the page reloads and
+runs with its server gone. Prints the sizes of what a first visit
+downloads, the first frame's time and the frame callbacks' times.
+  smoke.py [SITE] [--screenshot FILE]"""
+import argparse
+import gzip
+import json
+import pathlib
+import statistics
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from browser import Browser, distinct_colours, pixel, png_pixels  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+FRAMES = 240  # two seconds of frames at 120 per second, four at 60
+
+
+def serve(site):
+    server = subprocess.Popen([sys.executable, str(ROOT / "scripts" / "serve-web"), str(site), "--port", "0"],
+                              stdout=subprocess.PIPE, text=True)
+    line = server.stdout.readline()
+    if not line.startswith("serving"):
+        server.kill()
+        raise RuntimeError("scripts/serve-web did not start")
+    return server, line.split(" at ")[1].strip()
+
+
+def sizes(site):
+    lines = []
+    for name in ("linkpaint.wasm", "linkpaint.data", "linkpaint.js"):
+        data = (site / name).read_bytes()
+        lines.append(f"{name}: {len(data) / 1e6:.2f} MB ({len(gzip.compress(data, 9)) / 1e6:.2f} MB gzipped)")
+    return lines
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
+
+
+def errors(browser):
+    lines = browser.console_lines()
+    return [f"the page said: {line}" for line in lines
+            if line.startswith(("uncaught", "linkpaint:", "[error]", "[exception]"))]
+
+
+def first_frames(url, screenshot):
+    """The failures of the first frames; prints their timings."""
+    with Browser() as browser:
+        browser.open(url + "?seed=7", 540, 960)
+        first = browser.wait_for("frameStats.firstFrame", timeout=60)
+        browser.wait_for(f"frameStats.frames >= {FRAMES} || document.body.dataset.exitCode", timeout=60)
+        exit_code = browser.evaluate("document.body.dataset.exitCode || null")
+        times = browser.evaluate("frameStats.callbackTimes")
+        shot = browser.screenshot()
+        failures = errors(browser)
+    print(f"first frame: {first / 1000:.2f} s after the page started")
+    print(f"frame callbacks: median {statistics.median(times):.2f} ms, p95 {percentile(times, 0.95):.2f} ms "
+          f"over {len(times)} frames")
+    if screenshot:
+        screenshot.write_bytes(shot)
+    colours = distinct_colours(shot)
+    if colours < 32:
+        failures.append(f"the screenshot is blank or nearly so ({colours} colours)")
+    if exit_code is not None:
+        failures.append(f"the program ended with code {exit_code}")
+    return failures
+
+
+def play_one_level(browser, url):
+    """The trace of a page in which the bot plays one level, once its progress is stored."""
+    browser.events.clear()
+    browser.send("Page.navigate", {"url": url + "?seed=7&autoplay=1&levels=1&trace=console"})
+    exit_code = browser.wait_for("document.body.dataset.exitCode", timeout=240)
+    browser.wait_for("document.body.dataset.storedWrites", timeout=30)
+    events = [json.loads(line) for line in browser.console_lines() if line.startswith("{")]
+    return exit_code, events, errors(browser)
+
+
+def one_level(url):
+    """The failures of a page in which the bot plays one level, and of a reload that goes on from
+    the progress stored in the browser."""
+    failures = []
+    with Browser() as browser:
+        browser.open("about:blank", 540, 960)
+        for run, level in (("first", 1), ("reloaded", 2)):
+            exit_code, events, said = play_one_level(browser, url)
+            failures += [f"the {run} run: {problem}" for problem in said]
+            if exit_code != "0":
+                failures.append(f"the {run} run ended with code {exit_code}")
+            if not any(event["event"] == "chain" for event in events):
+                failures.append(f"the {run} run's console trace has no chain event")
+            started = [event["number"] for event in events if event["event"] == "level_started"]
+            completed = [event["number"] for event in events if event["event"] == "level_completed"]
+            if started != [level] or completed != [level]:
+                failures.append(f"the {run} run started levels {started} and completed {completed}, not {level}")
+    return failures
+
+
+def without_webgl(url):
+    """The failures of the page in a browser without WebGL, which must say so in words."""
+    with Browser(extra_flags=["--disable-webgl"]) as browser:
+        browser.open(url, 540, 960)
+        text = browser.wait_for("!document.getElementById('problem').hidden && "
+                                "document.getElementById('problem').textContent", timeout=30)
+    return [] if "WebGL" in text else [f"the page without WebGL said: {text}"]
+
+
+def offline_reload(site):
+    """The failures of a reload once the site's server is gone: the offline copy must run it."""
+    server, url = serve(site)
+    with Browser() as browser:
+        try:
+            browser.open(url + "?seed=7", 540, 960)
+            browser.wait_for("frameStats.firstFrame", timeout=60)
+            # The files the offline copy keeps, once its worker is ready (none after half a minute).
+            kept = browser.evaluate("Promise.race([new Promise((done) => setTimeout(done, 30000, 0)), "
+                                    "navigator.serviceWorker.ready.then(() => caches.keys())"
+                                    ".then((names) => names.length && caches.open(names[0]))"
+                                    ".then((cache) => cache && cache.keys()).then((files) => files && files.length)])")
+        finally:
+            server.terminate()
+            server.wait()
+        if not kept:
+            return ["the page kept no offline copy"]
+        browser.send("Page.navigate", {"url": url + "?seed=7"})
+        try:
+            browser.wait_for("frameStats.firstFrame", timeout=60)
+        except TimeoutError as error:
+            return [f"the offline copy of {kept} files did not run: {error}"]
+        return errors(browser)
+
+
+# The first level's board at 540x960: six by six cells, from the centre of the first.
+BOARD, CELL = (97, 475), 69
+
+
+def like_three(shot):
+    """The centres of three cells side by side in a row whose tokens have one colour, or None."""
+    image = png_pixels(shot)
+
+    def colour(column, row):
+        # Left of the face, where each token shape shows its own colour.
+        return pixel(image, BOARD[0] + CELL * column - 12, BOARD[1] + CELL * row + 8)
+
+    def alike(a, b):
+        return sum(abs(p - q) for p, q in zip(a, b)) < 60
+
+    for row in range(6):
+        for column in range(4):
+            cells = [colour(column + i, row) for i in range(3)]
+            if alike(cells[0], cells[1]) and alike(cells[1], cells[2]):
+                return [(BOARD[0] + CELL * (column + i), BOARD[1] + CELL * row) for i in range(3)]
+    return None
+
+
+def touch_drag(url):
+    """The failures of a finger's drag across three like tokens of the first level."""
+    with Browser() as browser:
+        browser.open(url + "?seed=7&trace=console", 540, 960, mobile=True)
+        browser.wait_for("frameStats.frames >= 30", timeout=60)
+        browser.touch("touchStart", 270, 600)  # the start panel's Play
+        time.sleep(0.1)
+        browser.touch("touchEnd")
+        browser.wait_for("frameStats.frames >= 120", timeout=60)
+        time.sleep(1)  # the board's tokens settle
+        cells = like_three(browser.screenshot())
+        if cells is None:
+            return ["the first level's board shows no three like tokens side by side"]
+        browser.drag(cells)
+        time.sleep(0.5)
+        events = [json.loads(line) for line in browser.console_lines() if line.startswith("{")]
+        failures = errors(browser)
+    chains = [event for event in events if event["event"] == "chain"]
+    if [chain["length"] for chain in chains] != [3]:
+        failures.append(f"a drag across {cells} made the chains {chains}, not one of three")
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("site", nargs="?", default=ROOT / "build-web" / "site", type=pathlib.Path)
+    parser.add_argument("--screenshot", type=pathlib.Path, help="keep the first frames' screenshot here")
+    args = parser.parse_args()
+
+    for line in sizes(args.site):
+        print(line)
+    server, url = serve(args.site)
+    try:
+        checks = {"first frames": first_frames(url, args.screenshot),
+                  "a level by the bot, then the next after a reload": one_level(url),
+                  "a touch drag across three like tokens": touch_drag(url),
+                  "a readable page without WebGL": without_webgl(url)}
+    finally:
+        server.terminate()
+        server.wait()
+    checks["a reload without a connection"] = offline_reload(args.site)
+    for name, failures in checks.items():
+        for failure in failures:
+            print(f"FAILED: {name}: {failure}")
+    failed = sum(1 for failures in checks.values() if failures)
+    print(f"{len(checks) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
