@@ -94,8 +94,13 @@ public:
     PromiseBase& operator=(const PromiseBase&) = delete;
 
     void AddReference() noexcept { references.fetch_add(1, std::memory_order_relaxed); }
+    // A holder that finds itself the only one needs no atomic step: only holders make new
+    // references, so no other thread can add one meanwhile, and the acquire pairs with the release
+    // of whoever let go before.
     void ReleaseReference() noexcept {
-        if (references.fetch_sub(1, std::memory_order_acq_rel) == 1) Recycle();
+        if (references.load(std::memory_order_acquire) == 1 ||
+            references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            Recycle();
     }
     // A promise fresh from its pool belongs to the one handle that Create returns.
     void Adopted() noexcept { references.store(1, std::memory_order_relaxed); }
@@ -389,7 +394,8 @@ public:
 
     Promise() noexcept = default;
 
-    // An idle promise from the pool, or a new one. Any thread.
+    // An idle promise from the pool, or a new one. Any thread. The pool's front is per thread: a
+    // thread takes back first what it let go, without a lock.
     static Promise Create();
     // One shared promise that is always resolved: Done runs at once and keeps nothing.
     static IPromise<> Resolved();
@@ -443,7 +449,7 @@ public:
 
     // Start-up, once before the first scene (a load hook): makes POOL_CAPACITY promises ahead.
     static void Init();
-    // Idle promises waiting in the pool.
+    // Idle promises the calling thread can take: the shared pool and those let go on this thread.
     static std::size_t IdleCount();
 
 private:

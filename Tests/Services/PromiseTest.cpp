@@ -699,4 +699,28 @@ TEST_F(PromiseConcurrent, HandlesAreMadeAndReleasedOnManyThreadsAtOnce) {
     EXPECT_EQ(all.size(), 2000u) << "every promise handed out has an id of its own";
 }
 
+// Let go on a thread that then ends (as a network thread dropping the promises it settled): every
+// one comes back to the pool the other threads take from, beyond what that thread kept for itself.
+TEST_F(PromiseConcurrent, PromisesLetGoOnAThreadThatEndsComeBackForEveryThread) {
+    std::vector<Promise<>> made;
+    std::set<int> ids;
+    for (int i = 0; i < 40; ++i) {
+        made.push_back(Promise<>::Create());
+        ids.insert(made.back().Id());
+    }
+    const std::size_t idle = Promise<>::IdleCount();
+    std::thread([&] {
+        made.clear();
+        Promise<> again = Promise<>::Create();
+        EXPECT_FALSE(ids.contains(again.Id())) << "a promise taken back on its thread has a new id";
+    }).join();
+    EXPECT_EQ(Promise<>::IdleCount(), idle + 40);
+    for (int i = 0; i < 40; ++i) {
+        Promise<> taken = Promise<>::Create();
+        EXPECT_EQ(taken.CurrentState(), PromiseState::Pending);
+        EXPECT_FALSE(ids.contains(taken.Id()));
+        made.push_back(std::move(taken));
+    }
+}
+
 }  // namespace
