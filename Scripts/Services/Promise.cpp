@@ -251,7 +251,7 @@ Promise<> Promise<void>::Create() {
 
 IPromise<> Promise<void>::Resolved() {
     detail::PromiseCore<void>* shared = detail::Untyped().resolved;
-    shared->AddReference();
+    shared->AddUnheldReference();
     return Promise(shared);
 }
 
