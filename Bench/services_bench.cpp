@@ -1,6 +1,7 @@
 // The services across threads, each beside the plain standard-library way of doing the same job:
 //   - a promise: create, subscribe one Done, resolve, release (zero allocations once warmed up),
-//     against std::promise<void> / std::future<void> with a callback list;
+//     held by one handle and shared by two, against std::promise<void> / std::future<void> with a
+//     callback list;
 //   - the dispatcher: an idle pass, and four producer threads queueing one million actions in all
 //     while one consumer runs passes, against a mutex-guarded std::deque<std::function<void()>>;
 //   - the timer service: WaitForNextFrame from request to resolution, per promise.
@@ -53,6 +54,20 @@ void PromiseCycle(benchmark::State& state) {
     CountAllocations(state, before, "allocs_per_cycle", static_cast<double>(state.iterations()));
 }
 BENCHMARK(PromiseCycle);
+
+// The same cycle with a second handle alive throughout, as when another thread holds the promise
+// too: subscribing and settling take the promise's lock, and references are counted atomically.
+void SharedPromiseCycle(benchmark::State& state) {
+    int done = 0;
+    for (auto _ : state) {
+        Promise<> promise = Promise<>::Create();
+        const IPromise<> elsewhere = promise;
+        promise.Done([&done] { ++done; });
+        promise.Resolve();
+    }
+    benchmark::DoNotOptimize(done);
+}
+BENCHMARK(SharedPromiseCycle);
 
 void StdPromiseCycle(benchmark::State& state) {
     int done = 0;
@@ -193,6 +208,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios, standard library time / ours (above 1: ours is faster):\n");
     reporter.PrintRatio("Promise cycle:", "PromiseCycle", "StdPromiseCycle");
+    reporter.PrintRatio("Promise cycle, shared:", "SharedPromiseCycle", "StdPromiseCycle");
     reporter.PrintRatio("Idle pass:", "DispatcherIdlePass", "MutexDequeIdlePass");
     reporter.PrintRatio("Four producers, one million actions:", "DispatcherFourProducers", "MutexDequeFourProducers");
     benchmark::Shutdown();

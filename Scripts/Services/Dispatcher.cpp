@@ -76,6 +76,45 @@ Lists& State() {
     return lists;
 }
 
+// The first pass of a dispatcher takes its thread as the main thread.
+[[gnu::noinline, gnu::cold]] void TakeMainThread() { mainThread.store(std::this_thread::get_id()); }
+
+// A pass that found the flag set: takes what is queued and runs it.
+[[gnu::noinline]] void RunPass() {
+    Lists& lists = State();
+    {
+        std::lock_guard guard(lists.lock);
+        if (lists.actions.empty()) {
+            lists.backlog.swap(lists.actions);
+        } else {
+            // Left over from a pass that threw: those actions were queued first, so they run first.
+            lists.actions.insert(lists.actions.end(), std::make_move_iterator(lists.backlog.begin()),
+                                 std::make_move_iterator(lists.backlog.end()));
+            lists.backlog.clear();
+        }
+        queued.store(false);
+    }
+
+    std::size_t next = 0;
+    try {
+        while (next < lists.actions.size()) {
+            // Moved out first, so that nothing an action does can destroy it while it runs.
+            std::function<void()> action = std::move(lists.actions[next++]);
+            action();
+        }
+    } catch (...) {
+        // (An action that destroyed the dispatcher has emptied the list already.)
+        const std::size_t ran = std::min(next, lists.actions.size());
+        lists.actions.erase(lists.actions.begin(), lists.actions.begin() + static_cast<std::ptrdiff_t>(ran));
+        if (!lists.actions.empty()) {
+            std::lock_guard guard(lists.lock);
+            queued.store(true);
+        }
+        throw;
+    }
+    lists.actions.clear();
+}
+
 // ---- Worker threads for RunAsync --------------------------------------------------------------
 
 // A few workers, started on first use and joined at exit; work not yet started by then is dropped.
@@ -209,41 +248,12 @@ void Dispatcher::Initialize() {
 }
 
 void Dispatcher::Process() {
-    if (mainThread.load(std::memory_order_relaxed) == std::thread::id{}) mainThread.store(std::this_thread::get_id());
-    if (!queued.load()) return;
-
-    Lists& lists = State();
-    {
-        std::lock_guard guard(lists.lock);
-        if (lists.actions.empty()) {
-            lists.backlog.swap(lists.actions);
-        } else {
-            // Left over from a pass that threw: those actions were queued first, so they run first.
-            lists.actions.insert(lists.actions.end(), std::make_move_iterator(lists.backlog.begin()),
-                                 std::make_move_iterator(lists.backlog.end()));
-            lists.backlog.clear();
-        }
-        queued.store(false);
-    }
-
-    std::size_t next = 0;
-    try {
-        while (next < lists.actions.size()) {
-            // Moved out first, so that nothing an action does can destroy it while it runs.
-            std::function<void()> action = std::move(lists.actions[next++]);
-            action();
-        }
-    } catch (...) {
-        // (An action that destroyed the dispatcher has emptied the list already.)
-        const std::size_t ran = std::min(next, lists.actions.size());
-        lists.actions.erase(lists.actions.begin(), lists.actions.begin() + static_cast<std::ptrdiff_t>(ran));
-        if (!lists.actions.empty()) {
-            std::lock_guard guard(lists.lock);
-            queued.store(true);
-        }
-        throw;
-    }
-    lists.actions.clear();
+    // The idle pass is two loads and a return: the rare work sits in functions of its own, so this
+    // one needs no stack frame and the pass that finds nothing queued costs next to nothing.
+    if (mainThread.load(std::memory_order_relaxed) == std::thread::id{}) [[unlikely]]
+        TakeMainThread();
+    if (queued.load()) [[unlikely]]
+        RunPass();
 }
 
 void Dispatcher::Awake() {

@@ -43,6 +43,48 @@ UntypedClass& Untyped() {
     return untyped;
 }
 
+// The front of the untyped pool, one per thread: promises let go on a thread wait here for that
+// thread's next Create, so a promise made, settled and let go on one thread (the main thread,
+// nearly always) takes no lock on either end. Past its capacity, and once its thread is ending,
+// recycling goes to the shared pool; what it holds goes there when the thread ends. Trivially
+// destroyed, so that promises let go by other thread-locals as the thread ends still find it.
+struct ThreadCache {
+    static constexpr int CAPACITY = 16;
+    PromiseCore<void>* idle[CAPACITY];
+    int count;
+    bool flushAtExit;  // the thread's give-back is registered
+    bool ending;       // given back: recycle into the shared pool from now on
+};
+constinit thread_local ThreadCache cache{};
+
+struct CacheGiveBack {
+    ~CacheGiveBack() {
+        UntypedClass& untyped = Untyped();
+        std::lock_guard guard(untyped.locker);
+        untyped.pool.insert(untyped.pool.end(), cache.idle, cache.idle + cache.count);
+        cache.count = 0;
+        cache.ending = true;
+    }
+};
+
+[[gnu::noinline]] void RegisterGiveBack() {
+    static thread_local CacheGiveBack giveBack;
+    cache.flushAtExit = true;
+}
+
+// True when the promise went into this thread's cache.
+bool KeepInThreadCache(PromiseCore<void>* core) noexcept {
+    if (cache.ending || cache.count == ThreadCache::CAPACITY) return false;
+    if (!cache.flushAtExit) [[unlikely]]
+        RegisterGiveBack();
+    cache.idle[cache.count++] = core;
+    return true;
+}
+
+PromiseCore<void>* TakeFromThreadCache() noexcept {
+    return cache.count == 0 ? nullptr : cache.idle[--cache.count];
+}
+
 thread_local std::vector<IPromise<>> allScratch;
 thread_local bool allScratchBusy = false;
 
@@ -118,9 +160,10 @@ void PromiseCore<void>::Recycle() noexcept {
     // Reset before taking the lock: dropping callbacks can release other promises, whose pools
     // take locks of their own (the typed pools take PromiseLock::Locker).
     Reset();
+    id = NextId();
+    if (KeepInThreadCache(this)) return;
     UntypedClass& untyped = Untyped();
     std::lock_guard guard(untyped.locker);
-    id = NextId();
     untyped.pool.push_back(this);
 }
 
@@ -188,8 +231,12 @@ IPromise<> IPromise<void>::Channel(const Promise<>& other) const {
 // ---- Promise<> --------------------------------------------------------------------------------
 
 Promise<> Promise<void>::Create() {
+    detail::PromiseCore<void>* core = detail::TakeFromThreadCache();
+    if (core != nullptr) {
+        core->Adopted();
+        return Promise(core);
+    }
     detail::UntypedClass& untyped = detail::Untyped();
-    detail::PromiseCore<void>* core = nullptr;
     {
         std::lock_guard guard(untyped.locker);
         if (!untyped.pool.empty()) {
@@ -204,7 +251,7 @@ Promise<> Promise<void>::Create() {
 
 IPromise<> Promise<void>::Resolved() {
     detail::PromiseCore<void>* shared = detail::Untyped().resolved;
-    shared->AddReference();
+    shared->AddUnheldReference();
     return Promise(shared);
 }
 
@@ -259,7 +306,7 @@ void Promise<void>::Init() {
 std::size_t Promise<void>::IdleCount() {
     detail::UntypedClass& untyped = detail::Untyped();
     std::lock_guard guard(untyped.locker);
-    return untyped.pool.size();
+    return untyped.pool.size() + static_cast<std::size_t>(detail::cache.count);
 }
 
 IPromise<> Promise<void>::AllOf(const std::vector<IPromise<>>& inputs, std::function<void(float)> progress) {

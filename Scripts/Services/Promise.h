@@ -94,9 +94,25 @@ public:
     PromiseBase(const PromiseBase&) = delete;
     PromiseBase& operator=(const PromiseBase&) = delete;
 
-    void AddReference() noexcept { references.fetch_add(1, std::memory_order_relaxed); }
+    // Every reference but the class's own on the shared resolved promise is held by a handle or a
+    // running callback, and only a holder makes another. So a holder that finds the count at 1 is
+    // the only one: no other thread can reach the promise until this one hands a handle over, and
+    // it needs neither an atomic step nor the actions lock. The acquire pairs with the release of
+    // whoever let go last.
+    bool HeldByCallerAlone() const noexcept { return references.load(std::memory_order_acquire) == 1; }
+    // For a holder only (see above).
+    void AddReference() noexcept {
+        if (HeldByCallerAlone())
+            references.store(2, std::memory_order_relaxed);
+        else
+            references.fetch_add(1, std::memory_order_relaxed);
+    }
+    // For whoever holds no handle yet: any thread at once (the shared resolved promise).
+    void AddUnheldReference() noexcept { references.fetch_add(1, std::memory_order_relaxed); }
     void ReleaseReference() noexcept {
-        if (references.fetch_sub(1, std::memory_order_acq_rel) == 1) Recycle();
+        if (references.load(std::memory_order_acquire) == 1 ||
+            references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            Recycle();
     }
     // A promise fresh from its pool belongs to the one handle that Create returns.
     void Adopted() noexcept { references.store(1, std::memory_order_relaxed); }
@@ -107,7 +123,7 @@ public:
     // settled state is final for the caller, who runs its action at once (holding a reference).
     template <class Keep>
     PromiseState KeepIfPending(Keep&& keep) {
-        std::lock_guard guard(actionsLock);
+        const ActionsGuard guard(*this);
         const PromiseState now = State();
         if (now == PromiseState::Pending) keep();
         return now;
@@ -117,7 +133,7 @@ public:
     // alone reads the success and failure lists: subscribers find the promise settled.
     template <class Store>
     bool Settle(PromiseState to, Store&& store) {
-        std::lock_guard guard(actionsLock);
+        const ActionsGuard guard(*this);
         if (State() != PromiseState::Pending) return false;
         store();
         state.store(to, std::memory_order_release);
@@ -150,6 +166,23 @@ protected:
     virtual void Recycle() noexcept = 0;
 
 private:
+    // The actions lock, unless the caller holds the promise alone.
+    class ActionsGuard {
+    public:
+        explicit ActionsGuard(PromiseBase& core) noexcept
+            : lock(core.HeldByCallerAlone() ? nullptr : &core.actionsLock) {
+            if (lock) lock->lock();
+        }
+        ~ActionsGuard() {
+            if (lock) lock->unlock();
+        }
+        ActionsGuard(const ActionsGuard&) = delete;
+        ActionsGuard& operator=(const ActionsGuard&) = delete;
+
+    private:
+        ActionsLock* lock;
+    };
+
     std::atomic<int> references{0};
 };
 
@@ -283,7 +316,7 @@ protected:
     struct Adopt {};
     IBasePromise(detail::PromiseBase* adopted, Adopt) noexcept : core(adopted) {}
     explicit IBasePromise(detail::PromiseBase* shared) noexcept : core(shared) {
-        if (core) core->AddReference();
+        if (core) core->AddUnheldReference();
     }
 
     detail::PromiseBase* core = nullptr;
@@ -390,7 +423,8 @@ public:
 
     Promise() noexcept = default;
 
-    // An idle promise from the pool, or a new one. Any thread.
+    // An idle promise from the pool, or a new one. Any thread. The pool's front is per thread: a
+    // thread takes back first what it let go, without a lock.
     static Promise Create();
     // One shared promise that is always resolved: Done runs at once and keeps nothing.
     static IPromise<> Resolved();
@@ -444,7 +478,7 @@ public:
 
     // Start-up, once before the first scene (a load hook): makes POOL_CAPACITY promises ahead.
     static void Init();
-    // Idle promises waiting in the pool.
+    // Idle promises the calling thread can take: the shared pool and those let go on this thread.
     static std::size_t IdleCount();
 
 private:

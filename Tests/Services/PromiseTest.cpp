@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -697,6 +698,55 @@ TEST_F(PromiseConcurrent, HandlesAreMadeAndReleasedOnManyThreadsAtOnce) {
     std::set<int> all;
     for (const auto& list : ids) all.insert(list.begin(), list.end());
     EXPECT_EQ(all.size(), 2000u) << "every promise handed out has an id of its own";
+}
+
+// Each promise is shared by the main thread, which settles it and lets go, and four threads that
+// subscribe once and let go, so it passes between having one holder and several while callbacks
+// are added: every callback runs once, and the last holder, on whichever thread, recycles it.
+TEST_F(PromiseConcurrent, PromisesSharedAndLetGoOnManyThreadsCallEverySubscriberOnce) {
+    constexpr int count = 2000;
+    constexpr int subscribers = 4;
+    std::vector<Promise<>> settling;
+    for (int i = 0; i < count; ++i) settling.push_back(Promise<>::Create());
+    std::atomic<int> calls{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < subscribers; ++t)
+        threads.emplace_back([&calls, handles = std::vector<IPromise<>>(settling.begin(), settling.end())]() mutable {
+            for (IPromise<>& handle : handles) {
+                handle.Done([&calls] { calls.fetch_add(1, std::memory_order_relaxed); });
+                handle = IPromise<>{};
+            }
+        });
+    for (Promise<>& promise : settling) {
+        promise.Resolve();
+        promise = Promise<>{};
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(calls.load(), count * subscribers);
+}
+
+// Let go on a thread that then ends (as a network thread dropping the promises it settled): every
+// one comes back to the pool the other threads take from, beyond what that thread kept for itself.
+TEST_F(PromiseConcurrent, PromisesLetGoOnAThreadThatEndsComeBackForEveryThread) {
+    std::vector<Promise<>> made;
+    std::set<int> ids;
+    for (int i = 0; i < 40; ++i) {
+        made.push_back(Promise<>::Create());
+        ids.insert(made.back().Id());
+    }
+    const std::size_t idle = Promise<>::IdleCount();
+    std::thread([&] {
+        made.clear();
+        Promise<> again = Promise<>::Create();
+        EXPECT_FALSE(ids.contains(again.Id())) << "a promise taken back on its thread has a new id";
+    }).join();
+    EXPECT_EQ(Promise<>::IdleCount(), idle + 40);
+    for (int i = 0; i < 40; ++i) {
+        Promise<> taken = Promise<>::Create();
+        EXPECT_EQ(taken.CurrentState(), PromiseState::Pending);
+        EXPECT_FALSE(ids.contains(taken.Id()));
+        made.push_back(std::move(taken));
+    }
 }
 
 }  // namespace
