@@ -40,6 +40,59 @@ SDL_Vertex ToSdl(const DrawVertex& v) {
             {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
 }
 
+bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// SDL's software renderer draws two triangles that follow each other and share two corners as
+// one rectangle when their corners make one: filled, or copied straight from the texels between
+// the texture coordinates of its top-left and bottom-right corners. That is right, and many times
+// faster than rasterising, only for an axis-aligned rectangle of one colour split along that
+// diagonal, with a texture running along it unturned and unmirrored, a texel or more each way
+// (less, and SDL fills it with the colour), on the target (a copy stretched past the target's
+// edges goes through a scratch image of its size).
+bool CopiesStraight(std::span<const SDL_Vertex> forms, const int* first, const int* second, SDL_Point texels,
+                    SDL_FPoint targetSize, bool textured) {
+    const auto shared = [&](int index) { return index == second[0] || index == second[1] || index == second[2]; };
+    int own = -1;
+    for (int i = 0; i < 3; ++i)
+        if (!shared(first[i])) own = first[i];
+    if (own < 0) return false;
+    const std::array corners{own, second[0], second[1], second[2]};
+    const auto at = [&](int index) -> const SDL_Vertex& { return forms[static_cast<std::size_t>(index)]; };
+    float left = at(own).position.x, right = left, top = at(own).position.y, bottom = top;
+    for (const int index : corners) {
+        left = std::min(left, at(index).position.x), right = std::max(right, at(index).position.x);
+        top = std::min(top, at(index).position.y), bottom = std::max(bottom, at(index).position.y);
+    }
+    if (!(left < right && top < bottom)) return false;
+    std::array<bool, 4> seen{};
+    const SDL_Vertex* topLeft = nullptr;
+    const SDL_Vertex* bottomRight = nullptr;
+    for (const int index : corners) {
+        const SDL_Vertex& v = at(index);
+        const bool onLeft = v.position.x == left, onTop = v.position.y == top;
+        if ((!onLeft && v.position.x != right) || (!onTop && v.position.y != bottom)) return false;
+        if (!SameColor(v.color, at(own).color)) return false;
+        bool& quadrant = seen[(onLeft ? 1u : 0u) + (onTop ? 2u : 0u)];
+        if (quadrant) return false;
+        quadrant = true;
+        if (onLeft == onTop && index == own) return false;  // the diagonal must be the shared side
+        if (onLeft && onTop) topLeft = &v;
+        if (!onLeft && !onTop) bottomRight = &v;
+    }
+    for (const int index : corners) {
+        const SDL_Vertex& v = at(index);
+        if (v.tex_coord.x != (v.position.x == left ? topLeft : bottomRight)->tex_coord.x) return false;
+        if (v.tex_coord.y != (v.position.y == top ? topLeft : bottomRight)->tex_coord.y) return false;
+    }
+    if (!textured) return true;
+    // The source rectangle as SDL works it out, in floats truncated to whole texels.
+    const int x = static_cast<int>(topLeft->tex_coord.x * static_cast<float>(texels.x));
+    const int y = static_cast<int>(topLeft->tex_coord.y * static_cast<float>(texels.y));
+    const int w = static_cast<int>(bottomRight->tex_coord.x * static_cast<float>(texels.x) - static_cast<float>(x));
+    const int h = static_cast<int>(bottomRight->tex_coord.y * static_cast<float>(texels.y) - static_cast<float>(y));
+    return w > 0 && h > 0 && left >= 0 && top >= 0 && right <= targetSize.x && bottom <= targetSize.y;
+}
+
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
@@ -99,6 +152,8 @@ struct RenderBackend::State {
     std::vector<DrawVertex> fitted;  // triangles cut down for the rasteriser, three a triangle
     std::vector<SDL_Vertex> fittedForms;
     std::vector<int> fittedIndices;
+    std::vector<SDL_Vertex> guardedForms;
+    std::vector<int> guardedIndices;
     bool geometryFailed = false;
 
     ~State() {
@@ -118,7 +173,12 @@ struct RenderBackend::State {
     // Triangles of corners (with their SDL forms) by indices, three a triangle.
     void DrawTriangles(SDL_Texture* texture, std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
                        std::span<const int> indices);
-    void Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
+    void Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices,
+                  const RasterTarget& raster);
+    // Copies the call's corners and indices into guardedForms and guardedIndices, with corners of
+    // their own for any pair of triangles SDL would wrongly take for a rectangle.
+    void GuardRectangles(std::span<const SDL_Vertex> forms, std::span<const int> indices, const RasterTarget& raster,
+                         bool textured);
 };
 
 void RenderBackend::State::DrawTriangles(SDL_Texture* texture, std::span<const DrawVertex> corners,
@@ -134,9 +194,10 @@ void RenderBackend::State::DrawTriangles(SDL_Texture* texture, std::span<const D
     std::size_t taken = 0;
     while (taken + 3 <= indices.size() && RasterizerTakes(corner(taken), corner(taken + 1), corner(taken + 2), raster))
         taken += 3;
-    // Frames as they are drawn every day go to SDL untouched; only a call with a triangle that
-    // the rasteriser cannot draw is rebuilt, with that triangle cut down.
-    if (taken == indices.size()) return Geometry(texture, forms, indices);
+    // Frames as they are drawn every day go to SDL as they are, but for the rectangles it would
+    // copy straight; only a call with a triangle that the rasteriser cannot draw is rebuilt, with
+    // that triangle cut down.
+    if (taken == indices.size()) return Geometry(texture, forms, indices, raster);
     fitted.clear();
     for (std::size_t i = 0; i + 3 <= indices.size(); i += 3)
         FitForRasterizer(corner(i), corner(i + 1), corner(i + 2), raster, fitted);
@@ -146,13 +207,52 @@ void RenderBackend::State::DrawTriangles(SDL_Texture* texture, std::span<const D
         fittedIndices.push_back(static_cast<int>(fittedForms.size()));
         fittedForms.push_back(ToSdl(v));
     }
-    // No two pieces share an index: SDL takes two triangles that share two for a rectangle and
-    // copies it straight, which a piece of a turned image is not.
-    if (!fittedForms.empty()) Geometry(texture, fittedForms, fittedIndices);
+    // No two pieces share an index, so none is taken for a rectangle.
+    if (!fittedForms.empty()) Geometry(texture, fittedForms, fittedIndices, raster);
+}
+
+void RenderBackend::State::GuardRectangles(std::span<const SDL_Vertex> forms, std::span<const int> indices,
+                                           const RasterTarget& raster, bool textured) {
+    const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
+    guardedForms.assign(forms.begin() + *low, forms.begin() + *high + 1);
+    guardedIndices.clear();
+    const SDL_Point texels{static_cast<int>(raster.textureSize.x), static_cast<int>(raster.textureSize.y)};
+    const SDL_FPoint size{raster.size.x, raster.size.y};
+    // Follows SDL's own pairing: a triangle is held until the next, and a pair taken for a
+    // rectangle starts afresh.
+    bool holding = false;
+    for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
+        std::array<int, 3> triangle{indices[i] - *low, indices[i + 1] - *low, indices[i + 2] - *low};
+        if (holding) {
+            const int* held = guardedIndices.data() + guardedIndices.size() - 3;
+            int sharedCount = 0;
+            for (int k = 0; k < 3; ++k)
+                sharedCount += held[k] == triangle[0] || held[k] == triangle[1] || held[k] == triangle[2];
+            if (sharedCount == 2 && CopiesStraight(guardedForms, held, triangle.data(), texels, size, textured)) {
+                guardedIndices.insert(guardedIndices.end(), triangle.begin(), triangle.end());
+                holding = false;
+                continue;
+            }
+            // Corners of its own: SDL must not take the pair for a rectangle.
+            if (sharedCount == 2)
+                for (int& index : triangle) {
+                    guardedForms.push_back(guardedForms[static_cast<std::size_t>(index)]);
+                    index = static_cast<int>(guardedForms.size()) - 1;
+                }
+        }
+        guardedIndices.insert(guardedIndices.end(), triangle.begin(), triangle.end());
+        holding = true;
+    }
 }
 
 void RenderBackend::State::Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> forms,
-                                    std::span<const int> indices) {
+                                    std::span<const int> indices, const RasterTarget& raster) {
+    if (indices.empty()) return;
+    if (software) {
+        GuardRectangles(forms, indices, raster, texture != nullptr);
+        forms = guardedForms;
+        indices = guardedIndices;
+    }
     if (SDL_RenderGeometry(renderer, texture, forms.data(), static_cast<int>(forms.size()), indices.data(),
                            static_cast<int>(indices.size())) != 0 &&
         !geometryFailed) {
