@@ -8,14 +8,17 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "Engine/Assets/Sprite.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Clipping.h"
+#include "Engine/Render/ScaledTextures.h"
 
 namespace Engine {
 namespace {
@@ -114,6 +117,14 @@ void MakePale(SDL_Surface& rgba) {
     }
 }
 
+bool IsOpaque(const SDL_Surface& rgba) {
+    const auto* row = static_cast<const std::uint8_t*>(rgba.pixels);
+    for (int y = 0; y < rgba.h; ++y, row += rgba.pitch)
+        for (int x = 0; x < rgba.w; ++x)
+            if (row[4 * x + 3] != 255) return false;
+    return true;
+}
+
 // Keeps TTF_Init and TTF_Quit balanced across backends.
 struct FontLibrary {
     FontLibrary() { ready = TTF_Init() == 0; }
@@ -154,6 +165,8 @@ struct RenderBackend::State {
     std::vector<int> fittedIndices;
     std::vector<SDL_Vertex> guardedForms;
     std::vector<int> guardedIndices;
+    std::optional<ScaledTextures> scaledTextures;  // once there is a renderer
+    std::unordered_set<SDL_Texture*> opaqueTextures;  // sprite images without a see-through texel
     bool geometryFailed = false;
 
     ~State() {
@@ -161,6 +174,7 @@ struct RenderBackend::State {
             if (entry.texture) SDL_DestroyTexture(entry.texture);
         for (auto& [key, entry] : texts) SDL_DestroyTexture(entry.texture);
         for (auto& [size, font] : fonts) TTF_CloseFont(font);
+        scaledTextures.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
     }
 
@@ -175,10 +189,13 @@ struct RenderBackend::State {
                        std::span<const int> indices);
     void Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices,
                   const RasterTarget& raster);
-    // Copies the call's corners and indices into guardedForms and guardedIndices, with corners of
-    // their own for any pair of triangles SDL would wrongly take for a rectangle.
-    void GuardRectangles(std::span<const SDL_Vertex> forms, std::span<const int> indices, const RasterTarget& raster,
-                         bool textured);
+    // SDL's software renderer: the rectangles that copy straight drawn as rectangles, the rest as
+    // triangles with corners of their own wherever SDL would wrongly take a pair for one.
+    void DrawSoftware(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices,
+                      const RasterTarget& raster);
+    // The two triangles of guardedForms that corners names, which CopiesStraight took.
+    void DrawRectangle(SDL_Texture* texture, std::span<const int, 6> corners);
+    void Submit(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
 };
 
 void RenderBackend::State::DrawTriangles(SDL_Texture* texture, std::span<const DrawVertex> corners,
@@ -211,48 +228,110 @@ void RenderBackend::State::DrawTriangles(SDL_Texture* texture, std::span<const D
     if (!fittedForms.empty()) Geometry(texture, fittedForms, fittedIndices, raster);
 }
 
-void RenderBackend::State::GuardRectangles(std::span<const SDL_Vertex> forms, std::span<const int> indices,
-                                           const RasterTarget& raster, bool textured) {
+void RenderBackend::State::DrawSoftware(SDL_Texture* texture, std::span<const SDL_Vertex> forms,
+                                        std::span<const int> indices, const RasterTarget& raster) {
     const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
     guardedForms.assign(forms.begin() + *low, forms.begin() + *high + 1);
     guardedIndices.clear();
     const SDL_Point texels{static_cast<int>(raster.textureSize.x), static_cast<int>(raster.textureSize.y)};
     const SDL_FPoint size{raster.size.x, raster.size.y};
-    // Follows SDL's own pairing: a triangle is held until the next, and a pair taken for a
-    // rectangle starts afresh.
+    // SDL pairs each triangle with the one before unless that one went into a rectangle; so
+    // does this, drawing the rectangles itself in their place in the drawing order.
     bool holding = false;
     for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
         std::array<int, 3> triangle{indices[i] - *low, indices[i + 1] - *low, indices[i + 2] - *low};
-        if (holding) {
-            const int* held = guardedIndices.data() + guardedIndices.size() - 3;
-            int sharedCount = 0;
-            for (int k = 0; k < 3; ++k)
-                sharedCount += held[k] == triangle[0] || held[k] == triangle[1] || held[k] == triangle[2];
-            if (sharedCount == 2 && CopiesStraight(guardedForms, held, triangle.data(), texels, size, textured)) {
-                guardedIndices.insert(guardedIndices.end(), triangle.begin(), triangle.end());
-                holding = false;
-                continue;
-            }
-            // Corners of its own: SDL must not take the pair for a rectangle.
-            if (sharedCount == 2)
-                for (int& index : triangle) {
-                    guardedForms.push_back(guardedForms[static_cast<std::size_t>(index)]);
-                    index = static_cast<int>(guardedForms.size()) - 1;
-                }
+        int sharedCount = 0;
+        const int* held = holding ? guardedIndices.data() + guardedIndices.size() - 3 : nullptr;
+        for (int k = 0; held != nullptr && k < 3; ++k)
+            sharedCount += held[k] == triangle[0] || held[k] == triangle[1] || held[k] == triangle[2];
+        if (sharedCount == 2 && CopiesStraight(guardedForms, held, triangle.data(), texels, size, texture != nullptr)) {
+            const std::array corners{held[0], held[1], held[2], triangle[0], triangle[1], triangle[2]};
+            guardedIndices.resize(guardedIndices.size() - 3);
+            Submit(texture, guardedForms, guardedIndices);
+            guardedIndices.clear();
+            DrawRectangle(texture, corners);
+            holding = false;
+            continue;
         }
+        // Corners of its own: SDL must not take the pair for a rectangle.
+        if (sharedCount == 2)
+            for (int& index : triangle) {
+                guardedForms.push_back(guardedForms[static_cast<std::size_t>(index)]);
+                index = static_cast<int>(guardedForms.size()) - 1;
+            }
         guardedIndices.insert(guardedIndices.end(), triangle.begin(), triangle.end());
         holding = true;
     }
+    Submit(texture, guardedForms, guardedIndices);
+}
+
+void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const int, 6> corners) {
+    const auto at = [&](int index) -> const SDL_Vertex& { return guardedForms[static_cast<std::size_t>(index)]; };
+    const SDL_Vertex* topLeft = &at(corners[0]);
+    const SDL_Vertex* bottomRight = topLeft;
+    for (const int index : corners) {
+        const SDL_Vertex& v = at(index);
+        if (v.position.x <= topLeft->position.x && v.position.y <= topLeft->position.y) topLeft = &v;
+        if (v.position.x >= bottomRight->position.x && v.position.y >= bottomRight->position.y) bottomRight = &v;
+    }
+    const SDL_Color color = topLeft->color;
+    const SDL_FRect shown{topLeft->position.x, topLeft->position.y, bottomRight->position.x - topLeft->position.x,
+                          bottomRight->position.y - topLeft->position.y};
+    if (texture == nullptr) {
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer, &shown);
+        return;
+    }
+    // On whole pixels, truncated, as SDL places a copy and as its rasteriser lands the same corners.
+    const auto pixel = [](float at) { return static_cast<int>(at); };
+    const SDL_Rect onTarget{pixel(shown.x), pixel(shown.y), pixel(shown.x + shown.w) - pixel(shown.x),
+                            pixel(shown.y + shown.h) - pixel(shown.y)};
+    if (onTarget.w <= 0 || onTarget.h <= 0) return;
+    const SDL_FPoint uvFrom = topLeft->tex_coord, uvTo = bottomRight->tex_coord;
+    // The whole texture at the size this part of it is shown.
+    const double wide = std::round(shown.w / (static_cast<double>(uvTo.x) - uvFrom.x));
+    const double high = std::round(shown.h / (static_cast<double>(uvTo.y) - uvFrom.y));
+    SDL_Texture* scaled = wide <= RenderBackend::MaximumSide && high <= RenderBackend::MaximumSide
+                              ? scaledTextures->At(texture, static_cast<int>(wide), static_cast<int>(high))
+                              : nullptr;
+    SDL_Rect source{static_cast<int>(std::lround(uvFrom.x * wide)), static_cast<int>(std::lround(uvFrom.y * high)),
+                    onTarget.w, onTarget.h};
+    source.x = std::min(source.x, static_cast<int>(wide) - source.w);
+    source.y = std::min(source.y, static_cast<int>(high) - source.h);
+    const bool opaque = color.a == 255 && opaqueTextures.contains(texture);
+    if (scaled == nullptr || source.x < 0 || source.y < 0) {
+        // Stretched by SDL, as it would have done with the two triangles.
+        int texelsWide = 0, texelsHigh = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &texelsWide, &texelsHigh);
+        const int x = static_cast<int>(uvFrom.x * static_cast<float>(texelsWide));
+        const int y = static_cast<int>(uvFrom.y * static_cast<float>(texelsHigh));
+        source = {x, y, static_cast<int>(uvTo.x * static_cast<float>(texelsWide) - static_cast<float>(x)),
+                  static_cast<int>(uvTo.y * static_cast<float>(texelsHigh) - static_cast<float>(y))};
+        scaled = texture;
+    }
+    SDL_SetTextureColorMod(scaled, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(scaled, color.a);
+    // An opaque image over anything is itself: copied, not blended.
+    if (opaque) SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_NONE);
+    if (scaled == texture && (source.w != onTarget.w || source.h != onTarget.h))
+        SDL_RenderCopyF(renderer, scaled, &source, &shown);
+    else
+        SDL_RenderCopy(renderer, scaled, &source, &onTarget);
+    if (opaque) SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(scaled, 255, 255, 255);
+    SDL_SetTextureAlphaMod(scaled, 255);
 }
 
 void RenderBackend::State::Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> forms,
                                     std::span<const int> indices, const RasterTarget& raster) {
     if (indices.empty()) return;
-    if (software) {
-        GuardRectangles(forms, indices, raster, texture != nullptr);
-        forms = guardedForms;
-        indices = guardedIndices;
-    }
+    if (software) return DrawSoftware(texture, forms, indices, raster);
+    Submit(texture, forms, indices);
+}
+
+void RenderBackend::State::Submit(SDL_Texture* texture, std::span<const SDL_Vertex> forms,
+                                  std::span<const int> indices) {
+    if (indices.empty()) return;
     if (SDL_RenderGeometry(renderer, texture, forms.data(), static_cast<int>(forms.size()), indices.data(),
                            static_cast<int>(indices.size())) != 0 &&
         !geometryFailed) {
@@ -283,11 +362,14 @@ SDL_Texture* RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook
         return nullptr;
     }
     if (look == TextureLook::Pale) MakePale(*rgba);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, rgba.get());
+    // In the target's own channel order, so that drawing it swaps no channels.
+    SurfacePtr native(SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_Texture* texture = native ? SDL_CreateTextureFromSurface(renderer, native.get()) : nullptr;
     if (texture == nullptr) {
         Log::Error(fmt::format("Sprite image {0} could not become a texture: {1}", file, SDL_GetError()));
         return nullptr;
     }
+    if (IsOpaque(*rgba)) opaqueTextures.insert(texture);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;
@@ -364,6 +446,7 @@ void RenderBackend::State::DropIdleTexts() {
 }
 
 RenderBackend::RenderBackend(std::unique_ptr<State> s) : state(std::move(s)) {
+    state->scaledTextures.emplace(state->renderer);
     SDL_SetRenderDrawBlendMode(state->renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     state->software = SDL_GetRendererInfo(state->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -415,6 +498,7 @@ void RenderBackend::Draw(const DrawList& list, Color clearColor) {
                         list.Indices().subspan(command.firstIndex, command.indexCount));
     }
     s.DropIdleTexts();
+    s.scaledTextures->EndFrame();
 }
 
 void RenderBackend::Present() {
