@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -157,7 +158,22 @@ struct RenderBackend::State {
     bool fontFailed = false;
     std::map<int, TTF_Font*> fonts;
     std::unordered_map<std::string, TextureEntry> textures;  // by look and file
-    std::unordered_map<std::string, TextEntry> texts;        // by size and text
+    // The entries each sprite drew from, by look; entries of an unordered_map stay where they are.
+    struct SpriteTextures {
+        std::filesystem::path::string_type file;
+        std::array<const TextureEntry*, 2> textures{};
+    };
+    std::unordered_map<const Sprite*, SpriteTextures> bySprite;
+    // By size and text; looked up without copying the text.
+    using TextKey = std::pair<int, std::string_view>;
+    struct TextOrder {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return TextKey{a.first, a.second} < TextKey{b.first, b.second};
+        }
+    };
+    std::map<std::pair<int, std::string>, TextEntry, TextOrder> texts;
     std::uint64_t frame = 0;
     std::vector<SDL_Vertex> vertices;
     std::vector<DrawVertex> fitted;  // triangles cut down for the rasteriser, three a triangle
@@ -342,10 +358,19 @@ void RenderBackend::State::Submit(SDL_Texture* texture, std::span<const SDL_Vert
 
 SDL_Texture* RenderBackend::State::Texture(TextureRef ref) {
     if (ref.sprite == nullptr) return nullptr;
+    // By the sprite first: no key to build. A sprite freed and another made at its address is
+    // told apart by its file.
+    const std::size_t look = static_cast<std::size_t>(ref.look);
+    if (auto it = bySprite.find(ref.sprite); it != bySprite.end() && it->second.file == ref.sprite->File().native()) {
+        if (it->second.textures[look] != nullptr) return it->second.textures[look]->texture;
+    }
     std::string key = ref.sprite->File().string();
     key += ref.look == TextureLook::Pale ? "#pale" : "";
     auto [it, added] = textures.try_emplace(std::move(key));
     if (added) it->second.texture = LoadTexture(*ref.sprite, ref.look);
+    SpriteTextures& seen = bySprite[ref.sprite];
+    if (seen.file != ref.sprite->File().native()) seen = {ref.sprite->File().native(), {}};
+    seen.textures[look] = &it->second;
     return it->second.texture;
 }
 
@@ -390,8 +415,7 @@ TTF_Font* RenderBackend::State::Font(int pixels) {
 }
 
 const RenderBackend::State::TextEntry* RenderBackend::State::Text(const TextRun& run) {
-    std::string key = fmt::format("{0}:", run.pixelSize);
-    key += run.text;
+    const TextKey key{run.pixelSize, run.text};
     if (auto it = texts.find(key); it != texts.end()) {
         it->second.lastUsed = frame;
         return &it->second;
@@ -408,7 +432,8 @@ const RenderBackend::State::TextEntry* RenderBackend::State::Text(const TextRun&
     if (texture == nullptr) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return &(texts[std::move(key)] = TextEntry{texture, surface->w, surface->h, frame});
+    return &texts.insert_or_assign(std::pair{run.pixelSize, run.text}, TextEntry{texture, surface->w, surface->h, frame})
+                .first->second;
 }
 
 void RenderBackend::State::DrawText(const TextRun& run) {
