@@ -44,6 +44,12 @@ SDL_Vertex ToSdl(const DrawVertex& v) {
             {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
 }
 
+int SharedCorners(const int* a, const int* b) {
+    int shared = 0;
+    for (int i = 0; i < 3; ++i) shared += a[i] == b[0] || a[i] == b[1] || a[i] == b[2];
+    return shared;
+}
+
 bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // SDL's software renderer draws two triangles that follow each other and share two corners as
@@ -51,10 +57,10 @@ bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.
 // the texture coordinates of its top-left and bottom-right corners. That is right, and many times
 // faster than rasterising, only for an axis-aligned rectangle of one colour split along that
 // diagonal, with a texture running along it unturned and unmirrored, a texel or more each way
-// (less, and SDL fills it with the colour), on the target (a copy stretched past the target's
-// edges goes through a scratch image of its size).
+// (less, and SDL fills it with the colour). A copy is cut to the target before it is drawn: SDL
+// stretches one past the target's edges through a scratch image of its whole size.
 bool CopiesStraight(std::span<const SDL_Vertex> forms, const int* first, const int* second, SDL_Point texels,
-                    SDL_FPoint targetSize, bool textured) {
+                    bool textured) {
     const auto shared = [&](int index) { return index == second[0] || index == second[1] || index == second[2]; };
     int own = -1;
     for (int i = 0; i < 3; ++i)
@@ -94,7 +100,7 @@ bool CopiesStraight(std::span<const SDL_Vertex> forms, const int* first, const i
     const int y = static_cast<int>(topLeft->tex_coord.y * static_cast<float>(texels.y));
     const int w = static_cast<int>(bottomRight->tex_coord.x * static_cast<float>(texels.x) - static_cast<float>(x));
     const int h = static_cast<int>(bottomRight->tex_coord.y * static_cast<float>(texels.y) - static_cast<float>(y));
-    return w > 0 && h > 0 && left >= 0 && top >= 0 && right <= targetSize.x && bottom <= targetSize.y;
+    return w > 0 && h > 0;
 }
 
 struct SurfaceDeleter {
@@ -179,7 +185,7 @@ struct RenderBackend::State {
     std::vector<DrawVertex> fitted;  // triangles cut down for the rasteriser, three a triangle
     std::vector<SDL_Vertex> fittedForms;
     std::vector<int> fittedIndices;
-    std::vector<SDL_Vertex> guardedForms;
+    std::vector<SDL_Vertex> guardedForms;  // a run of triangles with corners of their own added
     std::vector<int> guardedIndices;
     std::optional<ScaledTextures> scaledTextures;  // once there is a renderer
     std::unordered_set<SDL_Texture*> opaqueTextures;  // sprite images without a see-through texel
@@ -203,14 +209,14 @@ struct RenderBackend::State {
     // Triangles of corners (with their SDL forms) by indices, three a triangle.
     void DrawTriangles(SDL_Texture* texture, std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
                        std::span<const int> indices);
-    void Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices,
-                  const RasterTarget& raster);
-    // SDL's software renderer: the rectangles that copy straight drawn as rectangles, the rest as
-    // triangles with corners of their own wherever SDL would wrongly take a pair for one.
-    void DrawSoftware(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices,
-                      const RasterTarget& raster);
-    // The two triangles of guardedForms that corners names, which CopiesStraight took.
-    void DrawRectangle(SDL_Texture* texture, std::span<const int, 6> corners);
+    // Triangles by indices, cut down where the rasteriser cannot take them; in software with
+    // corners of their own wherever SDL would wrongly take a pair for a rectangle.
+    void DrawFitted(SDL_Texture* texture, std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
+                    std::span<const int> indices, const RasterTarget& raster);
+    void SubmitGuarded(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
+    // Two triangles that CopiesStraight took, as one rectangle.
+    void DrawRectangle(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::array<int, 6> corners,
+                       const RasterTarget& raster);
     void Submit(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
 };
 
@@ -221,16 +227,40 @@ void RenderBackend::State::DrawTriangles(SDL_Texture* texture, std::span<const D
     if (texture != nullptr) SDL_QueryTexture(texture, nullptr, nullptr, &texelsWide, &texelsHigh);
     const RasterTarget raster{{static_cast<float>(w), static_cast<float>(h)},
                               {static_cast<float>(texelsWide), static_cast<float>(texelsHigh)}};
+    if (!software) return DrawFitted(texture, corners, forms, indices, raster);
+    // SDL's software renderer pairs each triangle with the one before, unless that one went into
+    // a rectangle; so does this, drawing the pairs that copy straight as rectangles in their
+    // place in the drawing order, and the runs between them as triangles.
+    const SDL_Point texels{texelsWide, texelsHigh};
+    std::size_t run = 0;
+    for (std::size_t i = 3; i + 3 <= indices.size(); i += 3) {
+        const int* held = indices.data() + i - 3;
+        const int* next = indices.data() + i;
+        if (i - 3 < run || SharedCorners(held, next) != 2 || !CopiesStraight(forms, held, next, texels, texture != nullptr))
+            continue;
+        DrawFitted(texture, corners, forms, indices.subspan(run, i - 3 - run), raster);
+        DrawRectangle(texture, forms, {held[0], held[1], held[2], next[0], next[1], next[2]}, raster);
+        run = i + 3;
+    }
+    DrawFitted(texture, corners, forms, indices.subspan(run), raster);
+}
+
+void RenderBackend::State::DrawFitted(SDL_Texture* texture, std::span<const DrawVertex> corners,
+                                      std::span<const SDL_Vertex> forms, std::span<const int> indices,
+                                      const RasterTarget& raster) {
+    if (indices.empty()) return;
     const auto corner = [&](std::size_t i) -> const DrawVertex& {
         return corners[static_cast<std::size_t>(indices[i])];
     };
     std::size_t taken = 0;
     while (taken + 3 <= indices.size() && RasterizerTakes(corner(taken), corner(taken + 1), corner(taken + 2), raster))
         taken += 3;
-    // Frames as they are drawn every day go to SDL as they are, but for the rectangles it would
-    // copy straight; only a call with a triangle that the rasteriser cannot draw is rebuilt, with
-    // that triangle cut down.
-    if (taken == indices.size()) return Geometry(texture, forms, indices, raster);
+    // Frames as they are drawn every day go to SDL as they are; only a call with a triangle that
+    // the rasteriser cannot draw is rebuilt, with that triangle cut down.
+    if (taken == indices.size()) {
+        if (!software) return Submit(texture, forms, indices);
+        return SubmitGuarded(texture, forms, indices);
+    }
     fitted.clear();
     for (std::size_t i = 0; i + 3 <= indices.size(); i += 3)
         FitForRasterizer(corner(i), corner(i + 1), corner(i + 2), raster, fitted);
@@ -240,49 +270,31 @@ void RenderBackend::State::DrawTriangles(SDL_Texture* texture, std::span<const D
         fittedIndices.push_back(static_cast<int>(fittedForms.size()));
         fittedForms.push_back(ToSdl(v));
     }
-    // No two pieces share an index, so none is taken for a rectangle.
-    if (!fittedForms.empty()) Geometry(texture, fittedForms, fittedIndices, raster);
+    // No two pieces share an index, so SDL takes none of them for a rectangle.
+    Submit(texture, fittedForms, fittedIndices);
 }
 
-void RenderBackend::State::DrawSoftware(SDL_Texture* texture, std::span<const SDL_Vertex> forms,
-                                        std::span<const int> indices, const RasterTarget& raster) {
+void RenderBackend::State::SubmitGuarded(SDL_Texture* texture, std::span<const SDL_Vertex> forms,
+                                         std::span<const int> indices) {
     const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
     guardedForms.assign(forms.begin() + *low, forms.begin() + *high + 1);
     guardedIndices.clear();
-    const SDL_Point texels{static_cast<int>(raster.textureSize.x), static_cast<int>(raster.textureSize.y)};
-    const SDL_FPoint size{raster.size.x, raster.size.y};
-    // SDL pairs each triangle with the one before unless that one went into a rectangle; so
-    // does this, drawing the rectangles itself in their place in the drawing order.
-    bool holding = false;
     for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
         std::array<int, 3> triangle{indices[i] - *low, indices[i + 1] - *low, indices[i + 2] - *low};
-        int sharedCount = 0;
-        const int* held = holding ? guardedIndices.data() + guardedIndices.size() - 3 : nullptr;
-        for (int k = 0; held != nullptr && k < 3; ++k)
-            sharedCount += held[k] == triangle[0] || held[k] == triangle[1] || held[k] == triangle[2];
-        if (sharedCount == 2 && CopiesStraight(guardedForms, held, triangle.data(), texels, size, texture != nullptr)) {
-            const std::array corners{held[0], held[1], held[2], triangle[0], triangle[1], triangle[2]};
-            guardedIndices.resize(guardedIndices.size() - 3);
-            Submit(texture, guardedForms, guardedIndices);
-            guardedIndices.clear();
-            DrawRectangle(texture, corners);
-            holding = false;
-            continue;
-        }
         // Corners of its own: SDL must not take the pair for a rectangle.
-        if (sharedCount == 2)
+        if (i > 0 && SharedCorners(guardedIndices.data() + guardedIndices.size() - 3, triangle.data()) == 2)
             for (int& index : triangle) {
                 guardedForms.push_back(guardedForms[static_cast<std::size_t>(index)]);
                 index = static_cast<int>(guardedForms.size()) - 1;
             }
         guardedIndices.insert(guardedIndices.end(), triangle.begin(), triangle.end());
-        holding = true;
     }
     Submit(texture, guardedForms, guardedIndices);
 }
 
-void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const int, 6> corners) {
-    const auto at = [&](int index) -> const SDL_Vertex& { return guardedForms[static_cast<std::size_t>(index)]; };
+void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const SDL_Vertex> forms,
+                                         std::array<int, 6> corners, const RasterTarget& raster) {
+    const auto at = [&](int index) -> const SDL_Vertex& { return forms[static_cast<std::size_t>(index)]; };
     const SDL_Vertex* topLeft = &at(corners[0]);
     const SDL_Vertex* bottomRight = topLeft;
     for (const int index : corners) {
@@ -291,58 +303,59 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const i
         if (v.position.x >= bottomRight->position.x && v.position.y >= bottomRight->position.y) bottomRight = &v;
     }
     const SDL_Color color = topLeft->color;
-    const SDL_FRect shown{topLeft->position.x, topLeft->position.y, bottomRight->position.x - topLeft->position.x,
-                          bottomRight->position.y - topLeft->position.y};
+    const SDL_FPoint from = topLeft->position, to = bottomRight->position;
     if (texture == nullptr) {
+        const SDL_FRect shown{from.x, from.y, to.x - from.x, to.y - from.y};
         SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(renderer, &shown);
         return;
     }
-    // On whole pixels, truncated, as SDL places a copy and as its rasteriser lands the same corners.
-    const auto pixel = [](float at) { return static_cast<int>(at); };
-    const SDL_Rect onTarget{pixel(shown.x), pixel(shown.y), pixel(shown.x + shown.w) - pixel(shown.x),
-                            pixel(shown.y + shown.h) - pixel(shown.y)};
+    // On whole pixels, cut down to the target: truncated, as SDL places a copy and as its
+    // rasteriser lands the same corners.
+    const auto pixel = [](float at) { return static_cast<int>(std::floor(at)); };
+    const SDL_Rect whole{pixel(from.x), pixel(from.y), pixel(to.x) - pixel(from.x), pixel(to.y) - pixel(from.y)};
+    const int targetWide = static_cast<int>(raster.size.x), targetHigh = static_cast<int>(raster.size.y);
+    SDL_Rect onTarget{std::max(whole.x, 0), std::max(whole.y, 0), 0, 0};
+    onTarget.w = std::min(whole.x + whole.w, targetWide) - onTarget.x;
+    onTarget.h = std::min(whole.y + whole.h, targetHigh) - onTarget.y;
     if (onTarget.w <= 0 || onTarget.h <= 0) return;
     const SDL_FPoint uvFrom = topLeft->tex_coord, uvTo = bottomRight->tex_coord;
-    // The whole texture at the size this part of it is shown.
-    const double wide = std::round(shown.w / (static_cast<double>(uvTo.x) - uvFrom.x));
-    const double high = std::round(shown.h / (static_cast<double>(uvTo.y) - uvFrom.y));
+    // The whole texture at the size this part of it is shown, and the part of it on the target.
+    const double wide = std::round(whole.w / (static_cast<double>(uvTo.x) - uvFrom.x));
+    const double high = std::round(whole.h / (static_cast<double>(uvTo.y) - uvFrom.y));
     SDL_Texture* scaled = wide <= RenderBackend::MaximumSide && high <= RenderBackend::MaximumSide
                               ? scaledTextures->At(texture, static_cast<int>(wide), static_cast<int>(high))
                               : nullptr;
-    SDL_Rect source{static_cast<int>(std::lround(uvFrom.x * wide)), static_cast<int>(std::lround(uvFrom.y * high)),
-                    onTarget.w, onTarget.h};
+    SDL_Rect source{static_cast<int>(std::lround(uvFrom.x * wide)) + onTarget.x - whole.x,
+                    static_cast<int>(std::lround(uvFrom.y * high)) + onTarget.y - whole.y, onTarget.w, onTarget.h};
     source.x = std::min(source.x, static_cast<int>(wide) - source.w);
     source.y = std::min(source.y, static_cast<int>(high) - source.h);
-    const bool opaque = color.a == 255 && opaqueTextures.contains(texture);
     if (scaled == nullptr || source.x < 0 || source.y < 0) {
-        // Stretched by SDL, as it would have done with the two triangles.
-        int texelsWide = 0, texelsHigh = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &texelsWide, &texelsHigh);
-        const int x = static_cast<int>(uvFrom.x * static_cast<float>(texelsWide));
-        const int y = static_cast<int>(uvFrom.y * static_cast<float>(texelsHigh));
-        source = {x, y, static_cast<int>(uvTo.x * static_cast<float>(texelsWide) - static_cast<float>(x)),
-                  static_cast<int>(uvTo.y * static_cast<float>(texelsHigh) - static_cast<float>(y))};
+        // Stretched by SDL from the texels the part on the target shows.
+        const auto texel = [](float uvFrom, float uvTo, double share, int texels) {
+            return static_cast<int>((uvFrom + (uvTo - uvFrom) * share) * texels);
+        };
+        const double left = (onTarget.x - whole.x) / static_cast<double>(whole.w);
+        const double right = (onTarget.x + onTarget.w - whole.x) / static_cast<double>(whole.w);
+        const double top = (onTarget.y - whole.y) / static_cast<double>(whole.h);
+        const double bottom = (onTarget.y + onTarget.h - whole.y) / static_cast<double>(whole.h);
+        const int tw = static_cast<int>(raster.textureSize.x), th = static_cast<int>(raster.textureSize.y);
+        source.x = texel(uvFrom.x, uvTo.x, left, tw);
+        source.y = texel(uvFrom.y, uvTo.y, top, th);
+        source.w = texel(uvFrom.x, uvTo.x, right, tw) - source.x;
+        source.h = texel(uvFrom.y, uvTo.y, bottom, th) - source.y;
+        if (source.w <= 0 || source.h <= 0) return;
         scaled = texture;
     }
+    const bool opaque = color.a == 255 && opaqueTextures.contains(texture);
     SDL_SetTextureColorMod(scaled, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(scaled, color.a);
     // An opaque image over anything is itself: copied, not blended.
     if (opaque) SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_NONE);
-    if (scaled == texture && (source.w != onTarget.w || source.h != onTarget.h))
-        SDL_RenderCopyF(renderer, scaled, &source, &shown);
-    else
-        SDL_RenderCopy(renderer, scaled, &source, &onTarget);
+    SDL_RenderCopy(renderer, scaled, &source, &onTarget);
     if (opaque) SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(scaled, 255, 255, 255);
     SDL_SetTextureAlphaMod(scaled, 255);
-}
-
-void RenderBackend::State::Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> forms,
-                                    std::span<const int> indices, const RasterTarget& raster) {
-    if (indices.empty()) return;
-    if (software) return DrawSoftware(texture, forms, indices, raster);
-    Submit(texture, forms, indices);
 }
 
 void RenderBackend::State::Submit(SDL_Texture* texture, std::span<const SDL_Vertex> forms,

@@ -16,8 +16,8 @@ namespace Engine {
 
 class ScaledTextures {
 public:
-    static constexpr int IdleFrames = 8;
-    static constexpr std::int64_t BudgetBytes = 16 << 20;
+    static constexpr int IdleFrames = 2;
+    static constexpr std::int64_t BudgetBytes = 8 << 20;
 
     explicit ScaledTextures(SDL_Renderer* renderer) : renderer(renderer) {}
     ~ScaledTextures();
