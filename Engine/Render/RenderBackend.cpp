@@ -342,9 +342,11 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
         const int tw = static_cast<int>(raster.textureSize.x), th = static_cast<int>(raster.textureSize.y);
         source.x = texel(uvFrom.x, uvTo.x, left, tw);
         source.y = texel(uvFrom.y, uvTo.y, top, th);
-        source.w = texel(uvFrom.x, uvTo.x, right, tw) - source.x;
-        source.h = texel(uvFrom.y, uvTo.y, bottom, th) - source.y;
-        if (source.w <= 0 || source.h <= 0) return;
+        // A texel at least: SDL fills a copy of none with the colour alone.
+        source.x = std::min(source.x, tw - 1);
+        source.y = std::min(source.y, th - 1);
+        source.w = std::max(texel(uvFrom.x, uvTo.x, right, tw) - source.x, 1);
+        source.h = std::max(texel(uvFrom.y, uvTo.y, bottom, th) - source.y, 1);
         scaled = texture;
     }
     const bool opaque = color.a == 255 && opaqueTextures.contains(texture);

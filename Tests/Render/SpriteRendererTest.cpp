@@ -82,6 +82,9 @@ TEST_F(Sprites, TurnedAndMirroredSpritesShowEachQuarterOfTheirImageWhereItWent) 
         {"turned a quarter and scrolled", 90, {1, 1, 1}, 1, {Green, White, Red, Blue}},
         {"mirrored across", 0, {-1, 1, 1}, 0, {Green, Red, White, Blue}},
         {"mirrored upside down", 0, {1, -1, 1}, 0, {Blue, White, Red, Green}},
+        {"doubled", 0, {2, 2, 1}, 0, {Red, Green, Blue, White}},
+        {"grown by a half and scrolled", 0, {1.5f, 1.5f, 1}, 1, {Red, Green, Blue, White}},
+        {"doubled and turned a quarter", 90, {2, 2, 1}, 0, {Green, White, Red, Blue}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,6 +103,21 @@ TEST_F(Sprites, TurnedAndMirroredSpritesShowEachQuarterOfTheirImageWhereItWent) 
         GameObject::Destroy(object);
         world.FreeDestroyed();
     }
+}
+
+// A rectangle that shows less than one texel, stretched, still shows that texel: SDL would fill
+// it with the corners' colour instead.
+TEST_F(Sprites, ASpriteStretchedFromWithinOneTexelShowsThatTexel) {
+    const auto sprite = MakeSprite("Halves", 2, 2, [](int x, int) { return x == 0 ? Red : Blue; });
+    GameObject& object = Object("Sprite");
+    object.SetLocalScale({20, 20, 1});
+    auto& renderer = object.AddComponent<SpriteRenderer>();
+    renderer.sprite = sprite;
+    renderer.OwnMaterial().SetTextureScale(MaterialProperties::MainTex, {0.1f, 0.1f});
+    renderer.OwnMaterial().SetTextureOffset(MaterialProperties::MainTex, {0.05f, 0.05f});
+    Render();
+    EXPECT_TRUE(Near(At(0, 0), Red)) << Describe(At(0, 0));
+    EXPECT_TRUE(Near(At(-1.5f, 1.5f), Red)) << Describe(At(-1.5f, 1.5f));
 }
 
 TEST_F(Sprites, ColourTintsAndAlphaBlendsOverWhatIsBelow) {
