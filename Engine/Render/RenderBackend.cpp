@@ -19,6 +19,7 @@
 #include "Engine/Assets/Sprite.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Clipping.h"
+#include "Engine/Render/PolygonSpans.h"
 #include "Engine/Render/ScaledTextures.h"
 
 namespace Engine {
@@ -187,6 +188,9 @@ struct RenderBackend::State {
     std::vector<int> fittedIndices;
     std::vector<SDL_Vertex> guardedForms;  // a run of triangles with corners of their own added
     std::vector<int> guardedIndices;
+    std::vector<Vector2> outline;  // of a polygon filled as rows
+    std::vector<PixelRect> spans;
+    std::vector<SDL_Rect> rows;
     std::optional<ScaledTextures> scaledTextures;  // once there is a renderer
     std::unordered_set<SDL_Texture*> opaqueTextures;  // sprite images without a see-through texel
     bool geometryFailed = false;
@@ -213,6 +217,9 @@ struct RenderBackend::State {
     // corners of their own wherever SDL would wrongly take a pair for a rectangle.
     void DrawFitted(SDL_Texture* texture, std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
                     std::span<const int> indices, const RasterTarget& raster);
+    // Untextured triangles in software: polygons of one colour as rectangles of rows.
+    void FillSoftware(std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
+                      std::span<const int> indices, const RasterTarget& raster);
     void SubmitGuarded(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
     // Two triangles that CopiesStraight took, as one rectangle.
     void DrawRectangle(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::array<int, 6> corners,
@@ -228,6 +235,7 @@ void RenderBackend::State::DrawTriangles(SDL_Texture* texture, std::span<const D
     const RasterTarget raster{{static_cast<float>(w), static_cast<float>(h)},
                               {static_cast<float>(texelsWide), static_cast<float>(texelsHigh)}};
     if (!software) return DrawFitted(texture, corners, forms, indices, raster);
+    if (texture == nullptr) return FillSoftware(corners, forms, indices, raster);
     // SDL's software renderer pairs each triangle with the one before, unless that one went into
     // a rectangle; so does this, drawing the pairs that copy straight as rectangles in their
     // place in the drawing order, and the runs between them as triangles.
@@ -243,6 +251,39 @@ void RenderBackend::State::DrawTriangles(SDL_Texture* texture, std::span<const D
         run = i + 3;
     }
     DrawFitted(texture, corners, forms, indices.subspan(run), raster);
+}
+
+void RenderBackend::State::FillSoftware(std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
+                                        std::span<const int> indices, const RasterTarget& raster) {
+    // Each fan the list made of a polygon of one colour is filled as rows of pixels; the rest,
+    // shaded corner to corner, go on as triangles.
+    std::size_t run = 0;
+    for (std::size_t fan = 0; fan + 3 <= indices.size();) {
+        std::size_t end = fan + 3;
+        while (end + 3 <= indices.size() && indices[end] == indices[fan] && indices[end + 1] == indices[end - 1])
+            end += 3;
+        const SDL_Color color = forms[static_cast<std::size_t>(indices[fan])].color;
+        bool uniform = true;
+        for (std::size_t i = fan; i < end; ++i)
+            uniform = uniform && SameColor(forms[static_cast<std::size_t>(indices[i])].color, color);
+        if (uniform) {
+            DrawFitted(nullptr, corners, forms, indices.subspan(run, fan - run), raster);
+            outline.clear();
+            outline.push_back(corners[static_cast<std::size_t>(indices[fan])].position);
+            for (std::size_t i = fan; i < end; i += 3)
+                outline.push_back(corners[static_cast<std::size_t>(indices[i + 1])].position);
+            outline.push_back(corners[static_cast<std::size_t>(indices[end - 1])].position);
+            spans.clear();
+            AppendSpans(outline, static_cast<int>(raster.size.x), static_cast<int>(raster.size.y), spans);
+            rows.clear();
+            for (const PixelRect& span : spans) rows.push_back({span.x, span.y, span.w, span.h});
+            SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+            if (!rows.empty()) SDL_RenderFillRects(renderer, rows.data(), static_cast<int>(rows.size()));
+            run = end;
+        }
+        fan = end;
+    }
+    DrawFitted(nullptr, corners, forms, indices.subspan(run), raster);
 }
 
 void RenderBackend::State::DrawFitted(SDL_Texture* texture, std::span<const DrawVertex> corners,
