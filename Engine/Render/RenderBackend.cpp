@@ -111,26 +111,46 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // The picture before it is filled: a light silhouette that keeps a faint trace of the drawing,
 // cool-tinted so that it reads as "not yet painted" on the warm card.
-void MakePale(SDL_Surface& rgba) {
-    auto* row = static_cast<std::uint8_t*>(rgba.pixels);
-    for (int y = 0; y < rgba.h; ++y, row += rgba.pitch) {
-        for (int x = 0; x < rgba.w; ++x) {
-            std::uint8_t* p = row + 4 * x;
-            const float luminance = (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
-            const float pale = 1 - (1 - luminance) * 0.32f;
-            p[0] = ToByte(pale * 0.93f);
-            p[1] = ToByte(pale * 0.95f);
-            p[2] = ToByte(pale);
+// Pixels of a 32-bit surface, channel by channel whatever their order.
+template <class Visit>
+void ForEachPixel(SDL_Surface& surface, Visit&& visit) {
+    const SDL_PixelFormat& f = *surface.format;
+    auto* row = static_cast<std::uint8_t*>(surface.pixels);
+    for (int y = 0; y < surface.h; ++y, row += surface.pitch) {
+        auto* pixels = reinterpret_cast<std::uint32_t*>(row);
+        for (int x = 0; x < surface.w; ++x) {
+            std::uint32_t& p = pixels[x];
+            std::array<std::uint8_t, 4> rgba{static_cast<std::uint8_t>(p >> f.Rshift),
+                                             static_cast<std::uint8_t>(p >> f.Gshift),
+                                             static_cast<std::uint8_t>(p >> f.Bshift),
+                                             static_cast<std::uint8_t>(p >> f.Ashift)};
+            if (!visit(rgba)) continue;
+            p = std::uint32_t{rgba[0]} << f.Rshift | std::uint32_t{rgba[1]} << f.Gshift |
+                std::uint32_t{rgba[2]} << f.Bshift | std::uint32_t{rgba[3]} << f.Ashift;
         }
     }
 }
 
-bool IsOpaque(const SDL_Surface& rgba) {
-    const auto* row = static_cast<const std::uint8_t*>(rgba.pixels);
-    for (int y = 0; y < rgba.h; ++y, row += rgba.pitch)
-        for (int x = 0; x < rgba.w; ++x)
-            if (row[4 * x + 3] != 255) return false;
-    return true;
+// The picture before it is filled: a light silhouette that keeps a faint trace of the drawing,
+// cool-tinted so that it reads as "not yet painted" on the warm card.
+void MakePale(SDL_Surface& surface) {
+    ForEachPixel(surface, [](std::array<std::uint8_t, 4>& p) {
+        const float luminance = (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
+        const float pale = 1 - (1 - luminance) * 0.32f;
+        p[0] = ToByte(pale * 0.93f);
+        p[1] = ToByte(pale * 0.95f);
+        p[2] = ToByte(pale);
+        return true;
+    });
+}
+
+bool IsOpaque(SDL_Surface& surface) {
+    bool opaque = true;
+    ForEachPixel(surface, [&](const std::array<std::uint8_t, 4>& p) {
+        opaque = opaque && p[3] == 255;
+        return false;
+    });
+    return opaque;
 }
 
 // Keeps TTF_Init and TTF_Quit balanced across backends.
@@ -437,20 +457,21 @@ SDL_Texture* RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook
         Log::Error(fmt::format("Sprite image {0} could not be loaded: {1}", file, IMG_GetError()));
         return nullptr;
     }
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) {
+    // In the target's own channel order, so that drawing it swaps no channels; one copy at a
+    // time, as the largest images are megabytes each.
+    SurfacePtr native(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    loaded.reset();
+    if (!native) {
         Log::Error(fmt::format("Sprite image {0} could not be converted: {1}", file, SDL_GetError()));
         return nullptr;
     }
-    if (look == TextureLook::Pale) MakePale(*rgba);
-    // In the target's own channel order, so that drawing it swaps no channels.
-    SurfacePtr native(SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    SDL_Texture* texture = native ? SDL_CreateTextureFromSurface(renderer, native.get()) : nullptr;
+    if (look == TextureLook::Pale) MakePale(*native);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, native.get());
     if (texture == nullptr) {
         Log::Error(fmt::format("Sprite image {0} could not become a texture: {1}", file, SDL_GetError()));
         return nullptr;
     }
-    if (IsOpaque(*rgba)) opaqueTextures.insert(texture);
+    if (IsOpaque(*native)) opaqueTextures.insert(texture);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;
