@@ -53,15 +53,13 @@ int SharedCorners(const int* a, const int* b) {
 
 bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
-// SDL's software renderer draws two triangles that follow each other and share two corners as
-// one rectangle when their corners make one: filled, or copied straight from the texels between
-// the texture coordinates of its top-left and bottom-right corners. That is right, and many times
-// faster than rasterising, only for an axis-aligned rectangle of one colour split along that
-// diagonal, with a texture running along it unturned and unmirrored, a texel or more each way
-// (less, and SDL fills it with the colour). A copy is cut to the target before it is drawn: SDL
-// stretches one past the target's edges through a scratch image of its whole size.
-bool CopiesStraight(std::span<const SDL_Vertex> forms, const int* first, const int* second, SDL_Point texels,
-                    bool textured) {
+// Whether two textured triangles that follow each other and share two corners may be drawn as
+// one rectangle copied straight from the texels between the texture coordinates of its top-left
+// and bottom-right corners, as SDL's software renderer would try itself: many times faster than
+// rasterising, and right only for an axis-aligned rectangle of one colour split along that
+// diagonal, with the texture running along it unturned and unmirrored, a texel or more each way
+// (SDL fills a rectangle of less with the colour alone).
+bool CopiesStraight(std::span<const SDL_Vertex> forms, const int* first, const int* second, SDL_Point texels) {
     const auto shared = [&](int index) { return index == second[0] || index == second[1] || index == second[2]; };
     int own = -1;
     for (int i = 0; i < 3; ++i)
@@ -95,7 +93,6 @@ bool CopiesStraight(std::span<const SDL_Vertex> forms, const int* first, const i
         if (v.tex_coord.x != (v.position.x == left ? topLeft : bottomRight)->tex_coord.x) return false;
         if (v.tex_coord.y != (v.position.y == top ? topLeft : bottomRight)->tex_coord.y) return false;
     }
-    if (!textured) return true;
     // The source rectangle as SDL works it out, in floats truncated to whole texels.
     const int x = static_cast<int>(topLeft->tex_coord.x * static_cast<float>(texels.x));
     const int y = static_cast<int>(topLeft->tex_coord.y * static_cast<float>(texels.y));
@@ -264,7 +261,7 @@ void RenderBackend::State::DrawTriangles(SDL_Texture* texture, std::span<const D
     for (std::size_t i = 3; i + 3 <= indices.size(); i += 3) {
         const int* held = indices.data() + i - 3;
         const int* next = indices.data() + i;
-        if (i - 3 < run || SharedCorners(held, next) != 2 || !CopiesStraight(forms, held, next, texels, texture != nullptr))
+        if (i - 3 < run || SharedCorners(held, next) != 2 || !CopiesStraight(forms, held, next, texels))
             continue;
         DrawFitted(texture, corners, forms, indices.subspan(run, i - 3 - run), raster);
         DrawRectangle(texture, forms, {held[0], held[1], held[2], next[0], next[1], next[2]}, raster);
@@ -365,12 +362,6 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
     }
     const SDL_Color color = topLeft->color;
     const SDL_FPoint from = topLeft->position, to = bottomRight->position;
-    if (texture == nullptr) {
-        const SDL_FRect shown{from.x, from.y, to.x - from.x, to.y - from.y};
-        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(renderer, &shown);
-        return;
-    }
     // On whole pixels, cut down to the target: truncated, as SDL places a copy and as its
     // rasteriser lands the same corners.
     const auto pixel = [](float at) { return static_cast<int>(std::floor(at)); };
