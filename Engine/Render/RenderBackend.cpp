@@ -641,5 +641,6 @@ std::string RenderBackend::Name() const {
 
 int RenderBackend::TextureCount() const { return static_cast<int>(state->textures.size()); }
 int RenderBackend::TextCount() const { return static_cast<int>(state->texts.size()); }
+int RenderBackend::ScaledCount() const { return state->scaledTextures->Count(); }
 
 }  // namespace Engine
