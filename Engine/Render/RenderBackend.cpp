@@ -141,13 +141,30 @@ void MakePale(SDL_Surface& surface) {
     });
 }
 
-bool IsOpaque(SDL_Surface& surface) {
-    bool opaque = true;
-    ForEachPixel(surface, [&](const std::array<std::uint8_t, 4>& p) {
-        opaque = opaque && p[3] == 255;
-        return false;
-    });
-    return opaque;
+// A rectangle of opaque pixels around the image's centre: the opaque run across its middle row,
+// grown up and down while the rows stay opaque along it. Left out (empty) when it is less than a
+// quarter of the image, as round shapes' are.
+SDL_Rect OpaqueInside(const SDL_Surface& surface) {
+    const SDL_PixelFormat& f = *surface.format;
+    const auto opaque = [&](int x, int y) {
+        const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch;
+        return ((reinterpret_cast<const std::uint32_t*>(row)[x] & f.Amask) == f.Amask);
+    };
+    const int middle = surface.h / 2;
+    int left = surface.w / 2, right = left;
+    if (surface.w == 0 || surface.h == 0 || !opaque(left, middle)) return {};
+    while (left > 0 && opaque(left - 1, middle)) --left;
+    while (right < surface.w && opaque(right, middle)) ++right;
+    const auto rowOpaque = [&](int y) {
+        for (int x = left; x < right; ++x)
+            if (!opaque(x, y)) return false;
+        return true;
+    };
+    int top = middle, bottom = middle + 1;
+    while (top > 0 && rowOpaque(top - 1)) --top;
+    while (bottom < surface.h && rowOpaque(bottom)) ++bottom;
+    const SDL_Rect inside{left, top, right - left, bottom - top};
+    return 4 * inside.w * inside.h >= surface.w * surface.h ? inside : SDL_Rect{};
 }
 
 // Keeps TTF_Init and TTF_Quit balanced across backends.
@@ -209,7 +226,9 @@ struct RenderBackend::State {
     std::vector<PixelRect> spans;
     std::vector<SDL_Rect> rows;
     std::optional<ScaledTextures> scaledTextures;  // once there is a renderer
-    std::unordered_set<SDL_Texture*> opaqueTextures;  // sprite images without a see-through texel
+    // Of each sprite image, a rectangle of its texels without a see-through one, if it has one
+    // worth copying apart (the whole image, when it is opaque throughout).
+    std::unordered_map<SDL_Texture*, SDL_Rect> opaqueInside;
     bool geometryFailed = false;
 
     ~State() {
@@ -242,6 +261,8 @@ struct RenderBackend::State {
     void DrawRectangle(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::array<int, 6> corners,
                        const RasterTarget& raster);
     void Submit(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
+    // The part of source (texels of drawn, texture or a copy of it at another size) that is opaque.
+    SDL_Rect OpaqueTexels(SDL_Texture* texture, SDL_Texture* drawn, const SDL_Rect& source) const;
 };
 
 void RenderBackend::State::DrawTriangles(SDL_Texture* texture, std::span<const DrawVertex> corners,
@@ -401,15 +422,49 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
         source.h = std::max(texel(uvFrom.y, uvTo.y, bottom, th) - source.y, 1);
         scaled = texture;
     }
-    const bool opaque = color.a == 255 && opaqueTextures.contains(texture);
     SDL_SetTextureColorMod(scaled, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(scaled, color.a);
-    // An opaque image over anything is itself: copied, not blended.
-    if (opaque) SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer, scaled, &source, &onTarget);
-    if (opaque) SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+    // What is opaque of an opaque-coloured image is copied, not blended: over anything it is
+    // itself. Blending costs ten times as much a pixel, and panels and cards are mostly opaque.
+    const SDL_Rect solid = color.a == 255 ? OpaqueTexels(texture, scaled, source) : SDL_Rect{};
+    const auto copy = [&](const SDL_Rect& part) {
+        if (part.w <= 0 || part.h <= 0) return;
+        const SDL_Rect onto{onTarget.x + part.x - source.x, onTarget.y + part.y - source.y, part.w, part.h};
+        SDL_RenderCopy(renderer, scaled, &part, &onto);
+    };
+    if (solid.w <= 0 || solid.h <= 0 || source.w != onTarget.w || source.h != onTarget.h) {
+        SDL_RenderCopy(renderer, scaled, &source, &onTarget);
+    } else {
+        SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_NONE);
+        copy(solid);
+        SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+        const int right = source.x + source.w, bottom = source.y + source.h;
+        copy({source.x, source.y, source.w, solid.y - source.y});
+        copy({source.x, solid.y + solid.h, source.w, bottom - solid.y - solid.h});
+        copy({source.x, solid.y, solid.x - source.x, solid.h});
+        copy({solid.x + solid.w, solid.y, right - solid.x - solid.w, solid.h});
+    }
     SDL_SetTextureColorMod(scaled, 255, 255, 255);
     SDL_SetTextureAlphaMod(scaled, 255);
+}
+
+SDL_Rect RenderBackend::State::OpaqueTexels(SDL_Texture* texture, SDL_Texture* drawn, const SDL_Rect& source) const {
+    const auto it = opaqueInside.find(texture);
+    if (it == opaqueInside.end()) return {};
+    int texelsWide = 0, texelsHigh = 0, drawnWide = 0, drawnHigh = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &texelsWide, &texelsHigh);
+    SDL_QueryTexture(drawn, nullptr, nullptr, &drawnWide, &drawnHigh);
+    const SDL_Rect& inside = it->second;
+    // A resampled copy blends a texel or two across the edge of what is opaque.
+    const bool whole = inside.w == texelsWide && inside.h == texelsHigh;
+    const int margin = whole || drawn == texture ? 0 : 2;
+    const auto scale = [](int at, int from, int to) { return static_cast<double>(at) * to / from; };
+    const int left = static_cast<int>(std::ceil(scale(inside.x, texelsWide, drawnWide))) + margin;
+    const int top = static_cast<int>(std::ceil(scale(inside.y, texelsHigh, drawnHigh))) + margin;
+    const int right = static_cast<int>(std::floor(scale(inside.x + inside.w, texelsWide, drawnWide))) - margin;
+    const int bottom = static_cast<int>(std::floor(scale(inside.y + inside.h, texelsHigh, drawnHigh))) - margin;
+    SDL_Rect opaque{left, top, right - left, bottom - top}, part{};
+    return SDL_IntersectRect(&opaque, &source, &part) ? part : SDL_Rect{};
 }
 
 void RenderBackend::State::Submit(SDL_Texture* texture, std::span<const SDL_Vertex> forms,
@@ -462,7 +517,7 @@ SDL_Texture* RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook
         Log::Error(fmt::format("Sprite image {0} could not become a texture: {1}", file, SDL_GetError()));
         return nullptr;
     }
-    if (IsOpaque(*native)) opaqueTextures.insert(texture);
+    if (const SDL_Rect inside = OpaqueInside(*native); inside.w > 0) opaqueInside.emplace(texture, inside);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;
@@ -539,7 +594,9 @@ void RenderBackend::State::DropIdleTexts() {
 }
 
 RenderBackend::RenderBackend(std::unique_ptr<State> s) : state(std::move(s)) {
-    state->scaledTextures.emplace(state->renderer);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(state->renderer, &w, &h);
+    state->scaledTextures.emplace(state->renderer, std::int64_t{w} * h);
     SDL_SetRenderDrawBlendMode(state->renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     state->software = SDL_GetRendererInfo(state->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;

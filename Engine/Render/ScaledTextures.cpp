@@ -19,7 +19,7 @@ SDL_Texture* ScaledTextures::At(SDL_Texture* texture, int width, int height) {
 
 SDL_Texture* ScaledTextures::Make(SDL_Texture* texture, int width, int height) {
     const std::int64_t size = std::int64_t{width} * height * 4;
-    if (width <= 0 || height <= 0 || bytes + size > BudgetBytes) return nullptr;
+    if (width <= 0 || height <= 0 || bytes + size > budget) return nullptr;
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
     SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
     SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);

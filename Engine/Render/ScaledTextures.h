@@ -2,12 +2,13 @@
 // Copies of textures at the sizes they are shown, for SDL's software renderer. It stretches a
 // blended copy through a scratch image of the shown size, resampling the whole of it, every time
 // it is drawn; a copy made once at that size is blitted texel for pixel. A size not used for a few
-// frames is dropped, and the copies together stay within a budget (past it, the caller stretches
-// as before), so a sprite that grows and shrinks cannot fill memory.
+// frames is dropped, and the copies together stay within a budget of a few target images (past
+// it, the caller stretches as before), so a sprite that grows and shrinks cannot fill memory.
 //
 // Main thread only; for RenderBackend, which keeps SDL out of its own includers.
 #include <SDL.h>
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -17,9 +18,12 @@ namespace Engine {
 class ScaledTextures {
 public:
     static constexpr int IdleFrames = 2;
-    static constexpr std::int64_t BudgetBytes = 8 << 20;
+    static constexpr std::int64_t LeastBudgetBytes = 8 << 20;
+    static constexpr int BudgetTargets = 2;
 
-    explicit ScaledTextures(SDL_Renderer* renderer) : renderer(renderer) {}
+    // Sized for a target of targetPixels.
+    ScaledTextures(SDL_Renderer* renderer, std::int64_t targetPixels)
+        : renderer(renderer), budget(std::max(LeastBudgetBytes, BudgetTargets * 4 * targetPixels)) {}
     ~ScaledTextures();
     ScaledTextures(const ScaledTextures&) = delete;
     ScaledTextures& operator=(const ScaledTextures&) = delete;
@@ -46,6 +50,7 @@ private:
     SDL_Texture* Make(SDL_Texture* texture, int width, int height);
 
     SDL_Renderer* renderer;
+    std::int64_t budget;
     std::map<Key, Copy> copies;
     std::int64_t bytes = 0;
     std::uint64_t frame = 0;
