@@ -13,8 +13,12 @@ void AppendSpans(std::span<const Vector2> corners, int width, int height, std::v
         top = std::min(top, corner.y), bottom = std::max(bottom, corner.y);
     }
     // Rows whose centres lie in [top, bottom).
-    const int firstRow = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
-    const int endRow = std::min(height, static_cast<int>(std::ceil(bottom - 0.5f)));
+    // Clamped before they become ints: a corner may lie any distance off the target.
+    const auto pixel = [](double at, int size) {
+        return static_cast<int>(std::clamp(std::ceil(at - 0.5), 0.0, static_cast<double>(size)));
+    };
+    const int firstRow = pixel(top, height);
+    const int endRow = pixel(bottom, height);
     const std::size_t mergeFrom = rects.size();
     for (int row = firstRow; row < endRow; ++row) {
         const double y = row + 0.5;
@@ -30,8 +34,8 @@ void AppendSpans(std::span<const Vector2> corners, int width, int height, std::v
             crossed = true;
         }
         if (!crossed) continue;
-        const int from = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
-        const int to = std::min(width, static_cast<int>(std::ceil(right - 0.5)));
+        const int from = pixel(left, width);
+        const int to = pixel(right, width);
         if (to <= from) continue;
         PixelRect* last = rects.size() > mergeFrom ? &rects.back() : nullptr;
         if (last != nullptr && last->x == from && last->w == to - from && last->y + last->h == row)

@@ -72,7 +72,12 @@ bool CopiesStraight(std::span<const SDL_Vertex> forms, const int* first, const i
         left = std::min(left, at(index).position.x), right = std::max(right, at(index).position.x);
         top = std::min(top, at(index).position.y), bottom = std::max(bottom, at(index).position.y);
     }
-    if (!(left < right && top < bottom)) return false;
+    // Pixel positions become ints on the way: a rectangle too far out for them is left to the
+    // rasteriser's own cutting.
+    constexpr float Farthest = 1 << 24;
+    if (!(left < right && top < bottom && left >= -Farthest && right <= Farthest && top >= -Farthest &&
+          bottom <= Farthest))
+        return false;
     std::array<bool, 4> seen{};
     const SDL_Vertex* topLeft = nullptr;
     const SDL_Vertex* bottomRight = nullptr;

@@ -61,8 +61,8 @@ TEST(PolygonSpans, PolygonsThatShareAnEdgeCoverEachPixelOnce) {
 
 TEST(PolygonSpans, WhatLiesOffTheTargetOrIsNoNumberIsLeftOut) {
     std::vector<PixelRect> rects;
-    AppendSpans(std::array{Vector2{-1e9f, -5}, Vector2{1e9f, -5}, Vector2{1e9f, 1e9f}, Vector2{-1e9f, 1e9f}}, 8, 4,
-                rects);
+    AppendSpans(std::array{Vector2{-1e30f, -5}, Vector2{1e30f, -5}, Vector2{1e30f, 1e30f}, Vector2{-1e30f, 1e30f}}, 8,
+                4, rects);
     EXPECT_EQ(rects, (std::vector<PixelRect>{{0, 0, 8, 4}}));
     rects.clear();
     AppendSpans(std::array{Vector2{0, 0}, Vector2{NAN, 0}, Vector2{4, 4}}, 8, 4, rects);
