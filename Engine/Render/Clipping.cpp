@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -80,6 +81,58 @@ bool FanTakes(const ConvexPolygon& piece, const RasterTarget& target) {
     return true;
 }
 
+// The corner where edge ab crosses the line coordinate == at. The same edge gives the same corner
+// whichever way round it is walked and whichever side is kept, so neighbouring pieces of a wrap
+// meet on bit-identical corners (and a rectangle's pieces stay rectangles, which SDL copies
+// straight instead of rasterising).
+template <class Coordinate>
+DrawVertex CrossingAt(const DrawVertex& a, const DrawVertex& b, Coordinate coordinate, float at) {
+    const auto key = [](const DrawVertex& v) { return std::pair{v.position.x, v.position.y}; };
+    const bool swapped = key(b) < key(a);
+    DrawVertex from = swapped ? b : a;
+    DrawVertex to = swapped ? a : b;
+    const double t = (static_cast<double>(at) - coordinate(from)) /
+                     (static_cast<double>(coordinate(to)) - coordinate(from));
+    const auto mix = [t](float x, float y) { return static_cast<float>(x + (static_cast<double>(y) - x) * t); };
+    DrawVertex v{{mix(from.position.x, to.position.x), mix(from.position.y, to.position.y)},
+                 {mix(from.uv.x, to.uv.x), mix(from.uv.y, to.uv.y)},
+                 {mix(from.color.r, to.color.r), mix(from.color.g, to.color.g), mix(from.color.b, to.color.b),
+                  mix(from.color.a, to.color.a)}};
+    coordinate(v) = at;
+    return v;
+}
+
+// The part of polygon on one side of the line coordinate == at: below it or above it.
+template <class Coordinate>
+ConvexPolygon KeepOfWrap(const ConvexPolygon& polygon, Coordinate coordinate, float at, bool below) {
+    ConvexPolygon kept;
+    const std::span<const DrawVertex> corners = polygon.Corners();
+    const auto inside = [&](const DrawVertex& v) { return below ? coordinate(v) <= at : coordinate(v) >= at; };
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const DrawVertex& previous = corners[(i + corners.size() - 1) % corners.size()];
+        const DrawVertex& corner = corners[i];
+        const bool from = inside(previous), to = inside(corner);
+        // A corner on the line is kept by both sides and cut by neither.
+        if (from != to && coordinate(previous) != at && coordinate(corner) != at)
+            kept.Add(CrossingAt(previous, corner, coordinate, at));
+        if (to) kept.Add(corner);
+    }
+    return kept;
+}
+
+template <class Coordinate>
+void MoveBack(const ConvexPolygon& piece, Coordinate coordinate, float by, std::vector<ConvexPolygon>& pieces) {
+    if (piece.IsEmpty()) return;
+    ConvexPolygon moved;
+    for (DrawVertex corner : piece.Corners()) {
+        coordinate(corner) -= by;
+        moved.Add(corner);
+    }
+    pieces.push_back(moved);
+}
+
+// Strips are cut off one after the other, each from what is left, so that a strip and the rest
+// are cut from the same polygon along the same line.
 template <class Coordinate>
 void SplitAxis(const ConvexPolygon& polygon, Coordinate coordinate, std::vector<ConvexPolygon>& pieces) {
     float low = coordinate(polygon.Corners()[0]);
@@ -90,27 +143,14 @@ void SplitAxis(const ConvexPolygon& polygon, Coordinate coordinate, std::vector<
     }
     const int first = static_cast<int>(std::floor(low));
     const int last = std::min(static_cast<int>(std::ceil(high)) - 1, first + MaximumCopies - 1);
-    if (last <= first) {
-        ConvexPolygon moved;
-        for (DrawVertex corner : polygon.Corners()) {
-            coordinate(corner) -= static_cast<float>(first);
-            moved.Add(corner);
-        }
-        pieces.push_back(moved);
-        return;
+    ConvexPolygon rest = polygon;
+    for (int copy = first; copy < last && !rest.IsEmpty(); ++copy) {
+        const float line = static_cast<float>(copy + 1);
+        MoveBack(KeepOfWrap(rest, coordinate, line, true), coordinate, static_cast<float>(copy), pieces);
+        rest = KeepOfWrap(rest, coordinate, line, false);
     }
-    for (int copy = first; copy <= last; ++copy) {
-        const float from = static_cast<float>(copy);
-        ConvexPolygon piece = polygon.Clip([&](DrawVertex v) { return coordinate(v) - from; })
-                                  .Clip([&](DrawVertex v) { return from + 1 - coordinate(v); });
-        if (piece.IsEmpty()) continue;
-        ConvexPolygon moved;
-        for (DrawVertex corner : piece.Corners()) {
-            coordinate(corner) -= from;
-            moved.Add(corner);
-        }
-        pieces.push_back(moved);
-    }
+    const float lastFrom = static_cast<float>(std::max(first, last));
+    MoveBack(last > first ? KeepOfWrap(rest, coordinate, lastFrom + 1, true) : rest, coordinate, lastFrom, pieces);
 }
 
 }  // namespace

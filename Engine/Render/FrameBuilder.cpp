@@ -20,20 +20,22 @@ Color FrameBuilder::Build(Vector2 targetSize, DrawList& list) {
     // Masks first: they are placed through the same camera before anything draws.
     DrawContext placing(list, targetSize, camera, {});
     for (int i = 0; i < world.RootCount(); ++i) {
-        for (SpriteMask* mask : world.Root(i).GetComponentsInChildren<SpriteMask>(false)) {
+        foundMasks.clear();
+        world.Root(i).GetComponentsInChildren(foundMasks, false);
+        for (SpriteMask* mask : foundMasks) {
             MaskShape shape;
             if (mask->Enabled() && mask->Shape(placing, shape)) masks.push_back(shape);
         }
-        for (Renderer* renderer : world.Root(i).GetComponentsInChildren<Renderer>(false))
-            if (renderer->Enabled()) renderers.push_back(renderer);
+        world.Root(i).GetComponentsInChildren(renderers, false);
     }
+    std::erase_if(renderers, [](const Renderer* renderer) { return !renderer->Enabled(); });
     std::sort(renderers.begin(), renderers.end(), [](const Renderer* a, const Renderer* b) {
         if (a->Space() != b->Space()) return a->Space() < b->Space();
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->CreationOrder() < b->CreationOrder();
     });
 
-    DrawContext context(list, targetSize, camera, masks);
+    DrawContext context(list, targetSize, camera, masks, &clipping);
     for (const Renderer* renderer : renderers) {
         if (renderer->Space() == RenderSpace::World && camera == nullptr) continue;
         // One broken renderer costs its own drawing, not the frame's.

@@ -7,10 +7,12 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Render/Clipping.h"
 #include "Engine/Render/DrawList.h"
+#include "Engine/Render/Renderer.h"
 
 namespace Engine {
 
 class Renderer;
+class SpriteMask;
 
 class FrameBuilder {
 public:
@@ -21,7 +23,9 @@ public:
 
 private:
     std::vector<Renderer*> renderers;
+    std::vector<SpriteMask*> foundMasks;
     std::vector<MaskShape> masks;
+    ClipBuffers clipping;
 };
 
 }  // namespace Engine

@@ -73,9 +73,11 @@ public:
     // SDL's name for the renderer ("software", "opengl", ...).
     std::string Name() const;
 
-    // Cached textures, for tests of the caches: sprite images and looks, lines of text.
+    // Cached textures, for tests of the caches: sprite images and looks, lines of text, copies of
+    // images at the sizes they are shown (software drawing only).
     int TextureCount() const;
     int TextCount() const;
+    int ScaledCount() const;
 
 private:
     struct State;

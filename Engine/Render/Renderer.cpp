@@ -13,8 +13,9 @@ Renderer::Renderer() : creationOrder(nextCreationOrder++) {}
 Renderer::Renderer(const Renderer& other)
     : Component(other), sortingOrder(other.sortingOrder), creationOrder(nextCreationOrder++) {}
 
-DrawContext::DrawContext(DrawList& list, Vector2 targetSize, const Camera* camera, std::span<const MaskShape> masks)
-    : list(list), targetSize(targetSize), masks(masks) {
+DrawContext::DrawContext(DrawList& list, Vector2 targetSize, const Camera* camera, std::span<const MaskShape> masks,
+                         ClipBuffers* kept)
+    : list(list), targetSize(targetSize), masks(masks), buffers(kept ? *kept : own) {
     if (camera != nullptr && camera->orthographicSize > 0) {
         hasCamera = true;
         eye = camera->gameObject().Position().XY();
@@ -37,12 +38,12 @@ void DrawContext::AddPolygon(TextureRef texture, std::span<const DrawVertex> cor
                              SpriteMaskInteraction interaction) {
     const ConvexPolygon polygon(corners);
     if (polygon.IsEmpty()) return;
-    wrapped.clear();
+    buffers.wrapped.clear();
     if (texture.sprite != nullptr)
-        SplitAtTextureWrap(polygon, wrapped);
+        SplitAtTextureWrap(polygon, buffers.wrapped);
     else
-        wrapped.push_back(polygon);
-    for (const ConvexPolygon& piece : wrapped) AddMasked(texture, piece, interaction);
+        buffers.wrapped.push_back(polygon);
+    for (const ConvexPolygon& piece : buffers.wrapped) AddMasked(texture, piece, interaction);
 }
 
 void DrawContext::AddMasked(TextureRef texture, const ConvexPolygon& polygon, SpriteMaskInteraction interaction) {
@@ -50,32 +51,32 @@ void DrawContext::AddMasked(TextureRef texture, const ConvexPolygon& polygon, Sp
         if (interaction != SpriteMaskInteraction::VisibleInsideMask) list.AddPolygon(texture, polygon.Corners());
         return;
     }
-    pieces.clear();
+    buffers.pieces.clear();
     if (interaction == SpriteMaskInteraction::VisibleOutsideMask) {
-        pieces.push_back(polygon);
+        buffers.pieces.push_back(polygon);
         for (const MaskShape& mask : masks) {
-            next.clear();
-            for (const ConvexPolygon& piece : pieces) SplitByMask(piece, mask, next);
-            pieces.swap(next);
+            buffers.next.clear();
+            for (const ConvexPolygon& piece : buffers.pieces) SplitByMask(piece, mask, buffers.next);
+            buffers.pieces.swap(buffers.next);
         }
     } else {
         // Inside any mask: each mask's part, less what an earlier mask already showed, so
         // overlapping masks do not draw a translucent sprite twice.
         for (std::size_t m = 0; m < masks.size(); ++m) {
-            scratch.clear();
-            const ConvexPolygon inside = SplitByMask(polygon, masks[m], scratch);
+            buffers.scratch.clear();
+            const ConvexPolygon inside = SplitByMask(polygon, masks[m], buffers.scratch);
             if (inside.IsEmpty()) continue;
-            next.clear();
-            next.push_back(inside);
-            for (std::size_t earlier = 0; earlier < m && !next.empty(); ++earlier) {
-                scratch.clear();
-                for (const ConvexPolygon& piece : next) SplitByMask(piece, masks[earlier], scratch);
-                next.swap(scratch);
+            buffers.next.clear();
+            buffers.next.push_back(inside);
+            for (std::size_t earlier = 0; earlier < m && !buffers.next.empty(); ++earlier) {
+                buffers.scratch.clear();
+                for (const ConvexPolygon& piece : buffers.next) SplitByMask(piece, masks[earlier], buffers.scratch);
+                buffers.next.swap(buffers.scratch);
             }
-            pieces.insert(pieces.end(), next.begin(), next.end());
+            buffers.pieces.insert(buffers.pieces.end(), buffers.next.begin(), buffers.next.end());
         }
     }
-    for (const ConvexPolygon& piece : pieces) list.AddPolygon(texture, piece.Corners());
+    for (const ConvexPolygon& piece : buffers.pieces) list.AddPolygon(texture, piece.Corners());
 }
 
 }  // namespace Engine

@@ -46,11 +46,21 @@ struct TargetPlacement {
     Vector2 operator()(float x, float y) const { return origin + xAxis * x + yAxis * y; }
 };
 
+// The pieces a polygon is cut into on its way into the list; kept from frame to frame by whoever
+// draws every frame.
+struct ClipBuffers {
+    std::vector<ConvexPolygon> wrapped;
+    std::vector<ConvexPolygon> pieces;
+    std::vector<ConvexPolygon> next;
+    std::vector<ConvexPolygon> scratch;
+};
+
 class DrawContext {
 public:
     // Without a camera nothing in world space can be placed; WorldToTarget then maps the world
     // origin to the target's centre at one pixel per unit.
-    DrawContext(DrawList& list, Vector2 targetSize, const Camera* camera, std::span<const MaskShape> masks);
+    DrawContext(DrawList& list, Vector2 targetSize, const Camera* camera, std::span<const MaskShape> masks,
+                ClipBuffers* kept = nullptr);
 
     DrawList& List() { return list; }
     Vector2 TargetSize() const { return targetSize; }
@@ -74,10 +84,8 @@ private:
     float pixelsPerUnit = 1;
     bool hasCamera = false;
     std::span<const MaskShape> masks;
-    std::vector<ConvexPolygon> wrapped;
-    std::vector<ConvexPolygon> pieces;
-    std::vector<ConvexPolygon> next;
-    std::vector<ConvexPolygon> scratch;
+    ClipBuffers own;
+    ClipBuffers& buffers;
 };
 
 class Renderer : public Component {

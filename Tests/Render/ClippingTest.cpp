@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -196,6 +197,56 @@ TEST(RasterizerFitting, EveryPieceIsOneTheRasterizerTakesAndTogetherTheyCoverWha
                 EXPECT_NEAR(corner.uv.y, (corner.position.y - offset) / 4096, 1e-3f);
             }
         }
+    }
+}
+
+// Pieces of a scrolled rectangle are rectangles whose neighbours meet on the very same floats:
+// what lets the software renderer copy each straight instead of rasterising it.
+TEST(TextureWrap, PiecesOfARectangleAreRectanglesThatMeetExactly) {
+    struct Case {
+        const char* name;
+        Vector2 topLeft, bottomRight;  // positions
+        Vector2 uvFrom, uvTo;
+    };
+    const Case cases[] = {
+        {"scrolled a third", {0, 0}, {10, 10}, {1.0f / 3, 0}, {4.0f / 3, 1}},
+        {"a screen-wide tile scrolled backwards", {-0.37f, -120}, {540.37f, 960}, {-119.99998f, 0.1f}, {-116.3f, 7.7f}},
+        {"scrolled both ways, off-centre", {3.3f, 7.1f}, {97.9f, 61.3f}, {0.61f, 0.29f}, {2.87f, 3.13f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array corners{DrawVertex{c.topLeft, c.uvFrom},
+                                 DrawVertex{{c.bottomRight.x, c.topLeft.y}, {c.uvTo.x, c.uvFrom.y}},
+                                 DrawVertex{c.bottomRight, c.uvTo},
+                                 DrawVertex{{c.topLeft.x, c.bottomRight.y}, {c.uvFrom.x, c.uvTo.y}}};
+        std::vector<ConvexPolygon> pieces;
+        SplitAtTextureWrap(ConvexPolygon(corners), pieces);
+        ASSERT_GT(pieces.size(), 1u);
+        std::vector<float> lefts, rights, tops, bottoms;
+        for (const ConvexPolygon& piece : pieces) {
+            ASSERT_EQ(piece.Count(), 4);
+            std::vector<float> px, py;
+            for (const DrawVertex& v : piece.Corners()) px.push_back(v.position.x), py.push_back(v.position.y);
+            std::sort(px.begin(), px.end());
+            std::sort(py.begin(), py.end());
+            // Two distinct xs and two distinct ys: an axis-aligned rectangle.
+            EXPECT_EQ(px[0], px[1]);
+            EXPECT_EQ(px[2], px[3]);
+            EXPECT_EQ(py[0], py[1]);
+            EXPECT_EQ(py[2], py[3]);
+            lefts.push_back(px[0]), rights.push_back(px[3]), tops.push_back(py[0]), bottoms.push_back(py[3]);
+        }
+        // Every side is the whole's own or meets a neighbour's, bit for bit.
+        const auto meets = [](const std::vector<float>& sides, const std::vector<float>& others, float outer) {
+            for (const float side : sides)
+                if (side != outer && std::find(others.begin(), others.end(), side) == others.end()) return false;
+            return true;
+        };
+        EXPECT_TRUE(meets(rights, lefts, c.bottomRight.x));
+        EXPECT_TRUE(meets(lefts, rights, c.topLeft.x));
+        EXPECT_TRUE(meets(bottoms, tops, c.bottomRight.y));
+        EXPECT_TRUE(meets(tops, bottoms, c.topLeft.y));
+        EXPECT_NEAR(Area(pieces), (c.bottomRight.x - c.topLeft.x) * (c.bottomRight.y - c.topLeft.y), 0.5f);
     }
 }
 

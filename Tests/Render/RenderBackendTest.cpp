@@ -7,6 +7,7 @@
 #include "Engine/Core/MainLoop.h"
 #include "Engine/Render/RenderStage.h"
 #include "Engine/Render/SpriteRenderer.h"
+#include "Engine/Render/ScaledTextures.h"
 #include "Tests/Render/RenderTesting.h"
 
 using namespace Engine;
@@ -34,6 +35,29 @@ TEST_F(Backend, EachImageAndLookIsLoadedOnce) {
     pale.material->SetFloat(MaterialProperties::FadeAmount, 1);
     Render();
     EXPECT_EQ(backend->TextureCount(), 2);
+}
+
+// A sprite shown larger than its image draws from a copy at that size, kept while it is shown
+// and made again only when the size changes; a sprite that grows frame by frame keeps no more
+// than the last few sizes, and none stay once nothing is shown.
+TEST_F(Backend, CopiesAtTheSizesShownAreKeptWhileShownAndDroppedAfter) {
+    const auto sprite = MakeSprite("Grown", 4, 4, [](int x, int) { return x < 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255}; });
+    auto& renderer = Show(sprite, {});
+    renderer.gameObject().SetLocalScale({5, 5, 1});
+    Render();
+    Render();
+    EXPECT_EQ(backend->ScaledCount(), 1);
+    EXPECT_TRUE(Near(At(-0.5f, 0), Pixel{255, 0, 0, 255})) << Describe(At(-0.5f, 0));
+    EXPECT_TRUE(Near(At(0.5f, 0), Pixel{0, 0, 255, 255})) << Describe(At(0.5f, 0));
+    for (int frame = 0; frame < 40; ++frame) {
+        renderer.gameObject().SetLocalScale({5 + 0.1f * static_cast<float>(frame), 5, 1});
+        Render();
+    }
+    EXPECT_LE(backend->ScaledCount(), ScaledTextures::IdleFrames + 1);
+    EXPECT_GE(backend->ScaledCount(), 1);
+    renderer.SetEnabled(false);
+    for (int frame = 0; frame <= ScaledTextures::IdleFrames + 1; ++frame) Render();
+    EXPECT_EQ(backend->ScaledCount(), 0);
 }
 
 TEST_F(Backend, AnImageThatCannotBeLoadedIsReportedOnceAndDrawsNothing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "Engine/Core/Log.h"
@@ -54,6 +55,69 @@ TEST_F(Sprites, APlacedSpriteCoversItsRectangleAroundThePivot) {
         GameObject::Destroy(object);
         world.FreeDestroyed();
     }
+}
+
+// A rectangle on screen may be copied straight from its texture, but only when the image runs
+// along it unturned: a sprite turned by right angles or mirrored shows each quarter of its image
+// where that quarter went, scrolled across its wrap line or not.
+TEST_F(Sprites, TurnedAndMirroredSpritesShowEachQuarterOfTheirImageWhereItWent) {
+    constexpr Pixel Green{0, 255, 0, 255}, White{255, 255, 255, 255};
+    // Red at the image's top left, green top right, blue bottom left, white bottom right.
+    const auto sprite = MakeSprite("Quarters", 20, 20, [&](int x, int y) {
+        return y < 10 ? (x < 10 ? Red : Green) : (x < 10 ? Blue : White);
+    });
+    struct Case {
+        const char* name;
+        float rotation;
+        Vector3 scale;
+        float scroll;  // of the main texture, a whole turn: the same image, cut at its wrap line
+        std::array<Pixel, 4> seen;  // at the top left, top right, bottom left, bottom right on screen
+    };
+    const Case cases[] = {
+        {"as it is", 0, {1, 1, 1}, 0, {Red, Green, Blue, White}},
+        {"scrolled a whole turn", 0, {1, 1, 1}, 1, {Red, Green, Blue, White}},
+        {"turned a quarter", 90, {1, 1, 1}, 0, {Green, White, Red, Blue}},
+        {"turned half", 180, {1, 1, 1}, 0, {White, Blue, Green, Red}},
+        {"turned three quarters", 270, {1, 1, 1}, 0, {Blue, Red, White, Green}},
+        {"turned a quarter and scrolled", 90, {1, 1, 1}, 1, {Green, White, Red, Blue}},
+        {"mirrored across", 0, {-1, 1, 1}, 0, {Green, Red, White, Blue}},
+        {"mirrored upside down", 0, {1, -1, 1}, 0, {Blue, White, Red, Green}},
+        {"doubled", 0, {2, 2, 1}, 0, {Red, Green, Blue, White}},
+        {"grown by a half and scrolled", 0, {1.5f, 1.5f, 1}, 1, {Red, Green, Blue, White}},
+        {"doubled and turned a quarter", 90, {2, 2, 1}, 0, {Green, White, Red, Blue}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& object = Object("Sprite");
+        object.SetLocalRotation(c.rotation);
+        object.SetLocalScale(c.scale);
+        auto& renderer = object.AddComponent<SpriteRenderer>();
+        renderer.sprite = sprite;
+        if (c.scroll != 0) renderer.OwnMaterial().SetTextureOffset(MaterialProperties::MainTex, {c.scroll, 0});
+        Render();
+        const std::array<Vector2, 4> points{Vector2{-0.5f, 0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}};
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_TRUE(Near(At(points[i].x, points[i].y), c.seen[i]))
+                << points[i].x << ", " << points[i].y << Describe(At(points[i].x, points[i].y)) << " instead of"
+                << Describe(c.seen[i]);
+        GameObject::Destroy(object);
+        world.FreeDestroyed();
+    }
+}
+
+// A rectangle that shows less than one texel, stretched, still shows that texel: SDL would fill
+// it with the corners' colour instead.
+TEST_F(Sprites, ASpriteStretchedFromWithinOneTexelShowsThatTexel) {
+    const auto sprite = MakeSprite("Halves", 2, 2, [](int x, int) { return x == 0 ? Red : Blue; });
+    GameObject& object = Object("Sprite");
+    object.SetLocalScale({20, 20, 1});
+    auto& renderer = object.AddComponent<SpriteRenderer>();
+    renderer.sprite = sprite;
+    renderer.OwnMaterial().SetTextureScale(MaterialProperties::MainTex, {0.1f, 0.1f});
+    renderer.OwnMaterial().SetTextureOffset(MaterialProperties::MainTex, {0.05f, 0.05f});
+    Render();
+    EXPECT_TRUE(Near(At(0, 0), Red)) << Describe(At(0, 0));
+    EXPECT_TRUE(Near(At(-1.5f, 1.5f), Red)) << Describe(At(-1.5f, 1.5f));
 }
 
 TEST_F(Sprites, ColourTintsAndAlphaBlendsOverWhatIsBelow) {
