@@ -284,7 +284,8 @@ InputReplay::InputReplay(const std::filesystem::path& file) {
         if (sawEnd) fail("entries after the run's length");
         try {
             if (!sawHeader) {
-                if (line.value("input", "") != Magic || line.value("version", 0) != Version)
+                const auto version = line.contains("version") ? WholeNumber(line.at("version")) : std::nullopt;
+                if (line.value("input", "") != Magic || version != Version)
                     fail("not a Linkpaint input recording of version 1");
                 header.frameTime = line.at("frameTime").get<double>();
                 if (const std::string why = RunLimits::CheckFrameTime(header.frameTime); !why.empty())

@@ -198,6 +198,8 @@ TEST(InputRecording, AnAbsurdHeaderOrEntryIsRefusedNamingWhatIsWrong) {
         {headed("0.01", "[540.5,960]"), "screen must be pixels"},
         {headed("0.01", "[540,960,3]"), "screen must be pixels"},
         {headed("0.01", "[540,960]", ",\"seed\":-1"), "seed"},
+        {"{\"input\":\"linkpaint\",\"version\":1e115,\"frameTime\":0.01,\"screen\":[540,960]}\n",
+         "not a Linkpaint input recording of version 1"},
         {header + "{\"frames\":2147483647}\n", "line 2: frames must be from 0 to 10000000 frames"},
         {header + "{\"frames\":-1}\n", "line 2: frames must be"},
         {header + "{\"frame\":4294967297,\"ops\":[[\"up\",1]]}\n", "line 2: frame must be"},
