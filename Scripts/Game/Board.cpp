@@ -346,6 +346,8 @@ BoardChains::Kinds Board::VisibleKinds() const {
 // Once per rest in play: a player on a board without a chain could only wait.
 void Board::CheckForChain() {
     if (!chainCheckDue || isApplyingSelection || hasFallingPieces || IsReshuffling() || !selection.empty()) return;
+    // A board left empty (no layout, or one of no playable size) has said why already.
+    if (!currentConfiguration || columns == 0) return;
     const GameManager* manager = GameManager::Instance();
     if (manager == nullptr || manager->Phase().Value() != GamePhase::Playing) return;
     chainCheckDue = false;

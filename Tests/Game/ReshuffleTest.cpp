@@ -169,4 +169,19 @@ TEST_F(Reshuffle, ABoardWithNoRoomForAChainIsLeftAsItIsAndSaysSoOnce) {
     EXPECT_EQ(warnings, 1);
 }
 
+TEST_F(Reshuffle, ABoardLeftEmptyIsNeverReshuffledNorCalledStuck) {
+    LoadGame();
+    Follow();
+    Engine::LogCapture log;
+    manager->Begin(LevelWith(nullptr));
+    Frames(10);
+    auto tooLarge = std::make_shared<Game::BoardConfiguration>();
+    tooLarge->width = Game::BoardConfiguration::MAX_SIDE + 1;
+    tooLarge->height = 3;
+    manager->Begin(LevelWith(tooLarge));
+    Frames(10);
+    EXPECT_EQ(reshuffles, 0);
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("chain of three"), std::string::npos) << line.text;
+}
+
 }  // namespace
