@@ -218,7 +218,8 @@ Engine::UI::Button* Autoplay::ButtonInView(Engine::Vector2& centre) {
 }
 
 bool Autoplay::BoardAtRest(const Game::Board& board) const {
-    if (board.IsApplyingSelection() || board.HasFallingPieces() || !board.Selection().empty()) return false;
+    if (board.IsApplyingSelection() || board.HasFallingPieces() || board.IsReshuffling() || !board.Selection().empty())
+        return false;
     for (const auto& handle : board.Tokens()) {
         const Game::TokenView* token = handle.Get();
         if (token != nullptr && !(token->gameObject().LocalPosition() == token->ComputedPosition())) return false;

@@ -63,8 +63,10 @@ Trace::~Trace() {
             picture->OnElementRevealed.Unsubscribe(
                 Engine::Handler<const Game::LevelElement&, bool>(this, &Trace::OnElementRevealed));
     }
-    if (Game::Board* followed = board.Get())
+    if (Game::Board* followed = board.Get()) {
         followed->OnChainCollected.Unsubscribe(Engine::Handler<const Game::Token&, int>(this, &Trace::OnChain));
+        followed->OnReshuffled.Unsubscribe(Engine::Handler<>(this, &Trace::OnReshuffle));
+    }
     Services::AdmobAdsManager::OnAdCall().Unsubscribe(Engine::Handler<const Services::AdCall&>(this, &Trace::OnAdCall));
     Utils::Storage::OnWritten.Unsubscribe(
         Engine::Handler<const std::string&, const std::string&>(this, &Trace::OnSaved));
@@ -85,8 +87,10 @@ void Trace::FollowGame() {
     game->Phase().Subscribe(Engine::Handler<Game::GamePhase>(this, &Trace::OnPhase), false);
     game->OnLevelStarted.Subscribe(Engine::Handler<const Game::Level&>(this, &Trace::OnLevelStarted));
     board = game->board;
-    if (Game::Board* followed = board.Get())
+    if (Game::Board* followed = board.Get()) {
         followed->OnChainCollected.Subscribe(Engine::Handler<const Game::Token&, int>(this, &Trace::OnChain));
+        followed->OnReshuffled.Subscribe(Engine::Handler<>(this, &Trace::OnReshuffle));
+    }
     ratePrompt = Engine::FindObjectOfType<Game::RateUsPanel>();
     ReadRatePrompt();
 }
@@ -169,6 +173,8 @@ void Trace::OnLevelStarted(const Game::Level& level) {
 void Trace::OnChain(const Game::Token& kind, int length) {
     Write("chain", {{"kind", kind.Name()}, {"length", length}});
 }
+
+void Trace::OnReshuffle() { Write("reshuffle"); }
 
 void Trace::OnElementRevealed(const Game::LevelElement& element, bool last) {
     Write("element_revealed", {{"order", element.Order()}, {"last", last}});

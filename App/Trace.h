@@ -4,9 +4,10 @@
 //
 //   {"frame":412,"time":3.43,"event":"chain","kind":"Red","length":4}
 //
-// Events: phase, level_started, chain, element_revealed, level_completed, save, ad, rate_prompt,
-// open_url, and log for every warning, error and exception line. The trace listens instead of
-// being called: the controller's phase and level start, the board's collected chains, each
+// Events: phase, level_started, chain, reshuffle, element_revealed, level_completed, save, ad,
+// rate_prompt, open_url, and log for every warning, error and exception line. The trace listens
+// instead of being called: the controller's phase and level start, the board's collected chains
+// and reshuffles (a board built without a chain is reshuffled before its level_started), each
 // picture's revealed elements, every stored write, the ads service's shows and banner switches
 // (an "ad" event each: call, and placement or shown), the URL opener and the log. The rate prompt
 // has no event of its own; its panel is read at the end of every frame.
@@ -68,6 +69,7 @@ private:
     void OnPhase(Game::GamePhase phase);
     void OnLevelStarted(const Game::Level& level);
     void OnChain(const Game::Token& kind, int length);
+    void OnReshuffle();
     void OnElementRevealed(const Game::LevelElement& element, bool last);
     void OnSaved(const std::string& key, const std::string& text);
     void OnAdCall(const Services::AdCall& call);

@@ -6,16 +6,23 @@
 // and then lets its tokens fall on their simulated positions (ProcessGravity); every frame the shown
 // positions move toward the simulated ones at 8 units per second (Interpolate).
 //
+// Never stuck: when the tokens come to rest during play with no chain of three among them, the
+// board reshuffles them (ReshuffleSeconds of gliding to their new cells, the pointer ignored
+// meanwhile) so that a chain exists; stones and empty cells stay as they are. A board is built
+// with a chain the same way, at once. A board whose cells can hold no chain is left as it is.
+//
 // Coordinates are the board object's local space: column x at x * cellSize.x, row y at
 // y * cellSize.y, row 0 at the bottom. Each column has 2 * height rows; the rows from height up
 // receive the tokens that replace collected ones.
 //
 // Grid: a cell holds the token last placed into it, and a token records its cell in Position.
 // Place is the one operation that fills cells and it clears the token's old cell first, so a cell
-// that holds a token is always the cell that token records. (The reverse need not hold: a token
+// that holds a token is always the cell that token records; a reshuffle clears every cell it
+// changes before it fills them, to the same end. (The reverse need not hold: a token
 // that was placed over keeps recording the cell it lost.) GetTokenBelow relies on that.
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Engine/Assets/AnimationCurve.h"
@@ -29,6 +36,7 @@
 #include "Engine/Core/Routine.h"
 #include "Engine/Physics/CircleCollider2D.h"
 #include "Engine/Render/Camera.h"
+#include "Scripts/Game/BoardChains.h"
 #include "Scripts/Game/BoardConfiguration.h"
 #include "Scripts/Game/Token.h"
 #include "Scripts/Game/TokenView.h"
@@ -54,12 +62,15 @@ float ChainPitch(int chainLength);
 class Board : public Engine::Component {
 public:
     static constexpr int MinSelectionCount = 3;
+    static constexpr float ReshuffleSeconds = 0.4f;  // the glide of reshuffled tokens
 
     // Raised when a collected chain has been fully applied; IsApplyingSelection is false by then.
     Engine::Event<> OnSelectionApplied;
     // Raised when a released chain starts its collection, with the chain's kind and length; the
     // chain is still whole then. Observers only (traces); the game itself does not listen.
     Engine::Event<const Token&, int> OnChainCollected;
+    // Raised when the tokens have been reshuffled into new cells, at a build too. Observers only.
+    Engine::Event<> OnReshuffled;
 
     // Authored, with the defaults of a new board.
     float cellUsageDelay = 0.1f;          // first gap between two collected tokens leaving
@@ -95,6 +106,10 @@ public:
     float CurrentFallSpeed() const { return currentFallSpeed; }
     float CurrentAcceleration() const { return currentAcceleration; }
     bool HasFallingPieces() const { return hasFallingPieces; }
+    // True while reshuffled tokens glide to their new cells.
+    bool IsReshuffling() const { return !glides.empty(); }
+    // The kinds in the visible rows as the chain rules see them: stones and empty cells as none.
+    BoardChains::Kinds VisibleKinds() const;
 
     // Clears the board and builds the layout's tokens. The caller has already returned every
     // token view to its pool. A collection still running ends by itself: it finds the chain empty.
@@ -147,6 +162,11 @@ private:
     void ProcessGravity();
     void Interpolate();
 
+    // Reshuffle.
+    void CheckForChain();
+    void Reshuffle(bool glide);
+    void Glide();
+
     // Selection.
     void ProcessTouchingCells();
     bool IsTouchingBoard() const;
@@ -198,6 +218,12 @@ private:
     Engine::AssetPtr<Token> lastDroppedToken;
     int sameTokenSequence = 0;
     int currentSequenceSize = 0;
+    // The board comes to rest with tokens moved: look for a chain once it has.
+    bool chainCheckDue = false;
+    bool reportedNoRoom = false;
+    // Reshuffled tokens and the shown positions their glides started from.
+    std::vector<std::pair<Engine::Handle<TokenView>, Engine::Vector3>> glides;
+    float glideElapsed = 0;
     Engine::Handle<Engine::AudioSource> audioSource;
     // Counts builds, so that a collection and its flights notice that the board was rebuilt under
     // them: its tokens then went back to their pools, and some may be on the new board already.

@@ -36,7 +36,8 @@ GameLayout::GameLayout(const GameLayout& other)
       tray(other.tray),
       tile(other.tile),
       mask(other.mask),
-      levelLabel(other.levelLabel) {}
+      levelLabel(other.levelLabel),
+      resumeLabel(other.resumeLabel) {}
 
 GameLayout::Fit GameLayout::Compute(int columns, int rows, Engine::Vector2 centre, Engine::Vector2 areaSize,
                                     float maxCellSize, float trayPadding) {
@@ -51,6 +52,11 @@ GameLayout::Fit GameLayout::Compute(int columns, int rows, Engine::Vector2 centr
     fit.traySize = {cells.x + 2 * trayPadding, cells.y + 2 * trayPadding};
     fit.top = centre.y + cells.y / 2;
     return fit;
+}
+
+std::string GameLayout::LevelTitle(int levelsCompleted) {
+    // A count below 0 plays the first level; one at the top of the range does not wrap.
+    return fmt::format("Level {0}", static_cast<long long>(std::max(levelsCompleted, 0)) + 1);
 }
 
 float GameLayout::OrthographicSizeFor(float authoredSize, float minWidth, float aspect) {
@@ -70,6 +76,8 @@ void GameLayout::Start() {
     if (GameManager* found = GameManager::Instance()) {
         manager = found;
         found->OnLevelStarted.Subscribe(Engine::Handler<const Level&>(this, &GameLayout::OnLevelStarted));
+        // The progress was read when the controller was set up.
+        if (resumeLabel) resumeLabel->text = LevelTitle(found->Save().levelsCompleted);
     } else {
         Engine::Log::Error("GameLayout: there is no GameManager in the scene; boards keep the default fit");
     }
@@ -90,7 +98,8 @@ void GameLayout::FitCamera() {
 
 void GameLayout::OnLevelStarted(const Level& level) {
     FitBoard(level.board.get());
-    if (levelLabel) levelLabel->text = fmt::format("Level {0}", level.number);
+    GameManager* found = manager.Get();
+    if (levelLabel && found) levelLabel->text = LevelTitle(found->Save().levelsCompleted);
 }
 
 Engine::SpriteRenderer* GameLayout::TileAt(std::size_t index) {

@@ -9,6 +9,7 @@
 // layout leaves empty (a hole) gets no tile. Before the first level the tray shows an empty board
 // of defaultColumns x defaultRows. The board is re-fitted when a level starts (after it is built:
 // moving the board object moves its tokens with it).
+#include <string>
 #include <vector>
 
 #include "Engine/Assets/Asset.h"
@@ -45,6 +46,7 @@ public:
     Engine::Handle<Engine::SpriteRenderer> tile;  // inactive template, copied for every cell
     Engine::Handle<Engine::SpriteMask> mask;
     Engine::Handle<Engine::UI::Label> levelLabel;  // empty until the first level starts
+    Engine::Handle<Engine::UI::Label> resumeLabel;  // on the start panel
 
     // Where a board of columns x rows goes in an area centred on `centre`.
     struct Fit {
@@ -55,6 +57,8 @@ public:
     };
     static Fit Compute(int columns, int rows, Engine::Vector2 centre, Engine::Vector2 areaSize, float maxCellSize,
                        float trayPadding);
+    // The player's count of a level: the levels completed before it, plus one.
+    static std::string LevelTitle(int levelsCompleted);
     // The camera's half height that shows at least minWidth across at that aspect.
     static float OrthographicSizeFor(float authoredSize, float minWidth, float aspect);
 
@@ -77,7 +81,7 @@ public:
             Field("maskLift", &GameLayout::maskLift), Field("defaultColumns", &GameLayout::defaultColumns),
             Field("defaultRows", &GameLayout::defaultRows), Field("tray", &GameLayout::tray),
             Field("tile", &GameLayout::tile), Field("mask", &GameLayout::mask),
-            Field("levelLabel", &GameLayout::levelLabel));
+            Field("levelLabel", &GameLayout::levelLabel), Field("resumeLabel", &GameLayout::resumeLabel));
     }
 
 protected:

@@ -112,6 +112,8 @@ def interface(kinds):
         label("Line 2", "to paint the picture", 52, SOFT_PLUM, y=95),
         *token_row(kinds, -60),
         button("Play Button", "Play", -290),
+        # The level Play resumes at; the game writes it.
+        label("Resume Label", "", 46, SOFT_PLUM, y=-432),
     ])
     # Lower than the others, so the finished picture stays in view above it.
     complete = panel("Level Complete Panel", [
@@ -173,7 +175,7 @@ def board_frame():
         "GameLayout", cam="Main Camera", minVisibleWidth=9.0, board="Board", areaSize=vec2(*BOARD_AREA_SIZE),
         maxCellSize=1.15, trayPadding=0.24, tileSize=0.92, maskHeight=18, maskLift=0.05, defaultColumns=7,
         defaultRows=7, tray="Board Frame/Tray", tile="Board Frame/Tiles/Tile", mask="Board Frame/Mask",
-        levelLabel="Interface/Level Label")],
+        levelLabel="Interface/Level Label", resumeLabel="Interface/Start Panel/Card/Resume Label")],
         position=(x, y), children=[
             obj("Tray", [comp("SpriteRenderer", sprite="Sprites/UI/Board", sortingOrder=-20)]),
             obj("Tiles", children=[

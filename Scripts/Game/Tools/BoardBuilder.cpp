@@ -12,6 +12,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Render/SpriteRenderer.h"
 #include "Engine/UI/Image.h"
+#include "Scripts/Game/BoardChains.h"
 #include "Scripts/Game/TokenView.h"
 #include "Scripts/Game/Tools/BoardStore.h"
 
@@ -46,6 +47,26 @@ GameObject& CopyOf(const Button& original, GameObject* parent) {
     copy.SetActive(true);
     copy.SetLocalScale(Engine::Vector3::One());
     return copy;
+}
+
+// Why a board can start with no chain of three, or empty when it cannot. The game reshuffles a
+// board built without a chain, and a board whose kinds were drawn at random may come out any way,
+// so only a board that no arrangement of its tokens on its cells gives a chain can start without
+// one: no kind has three tokens, or stones and holes leave no three token cells touching. Judged
+// on the cells as painted; a token painted over a hole falls, and the game judges again at rest.
+std::string NoChainReason(const BoardConfiguration& record) {
+    BoardChains::Kinds kinds;
+    kinds.columns = record.width;
+    kinds.rows = record.height;
+    kinds.cells.assign(static_cast<std::size_t>(record.width) * static_cast<std::size_t>(record.height), nullptr);
+    for (const CellPosition& cell : record.cells)
+        if (cell.token && !cell.token->isStatic && cell.position.y < record.height)
+            kinds.cells[static_cast<std::size_t>(cell.position.y * record.width + cell.position.x)] = cell.token.get();
+    if (BoardChains::CanHoldChain(kinds)) return {};
+    for (const Token* kind : kinds.cells)
+        if (kind != nullptr && std::count(kinds.cells.begin(), kinds.cells.end(), kind) >= 3)
+            return "stones and holes leave no three token cells touching";
+    return "no kind has three tokens";
 }
 
 }  // namespace
@@ -278,8 +299,12 @@ void BoardBuilder::SaveBoard() {
     replacePending.reset();
 
     std::string failure;
-    if (!BoardStore::Write(name, BuildBoard(), failure))
+    const BoardConfiguration record = BuildBoard();
+    if (!BoardStore::Write(name, record, failure))
         return Tell(fmt::format("Could not save \"{0}\": {1}", name, failure), true);
+    if (const std::string reason = NoChainReason(record); !reason.empty())
+        Engine::Log::Warning(
+            fmt::format("Board builder: \"{0}\" can start with no chain of three: {1}", name, reason));
     // A replaced board must not be served from the cache, and the list must show a new one.
     Engine::Resources::UnloadAll();
     RefreshBoardList();
