@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium: the page loads, the game's first frame draws (a
 screenshot that is not blank) and frames keep coming without an error; a finger's drag across
-three like tokens makes a chain; with the bot playing, a
+three like tokens makes a chain, and hiding the tab stops its frames and sound and stores the
+progress until it is shown; with the bot playing, a
 level is completed and the program ends with code 0, and a reload plays the next level from the
 progress stored in the browser; without WebGL the page says so; once loaded, the page reloads and
 runs with its server gone. Prints the sizes of what a first visit
@@ -163,8 +164,49 @@ def like_three(shot):
     return None
 
 
+# What a browser does when its tab is hidden or shown, as the page sees it.
+VISIBILITY = ("Object.defineProperty(document, 'visibilityState', {{value: '{0}', configurable: true}}); "
+              "Object.defineProperty(document, 'hidden', {{value: {1}, configurable: true}}); "
+              "document.dispatchEvent(new Event('visibilitychange'))")
+SOUND = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+
+
+def hidden_tab(browser):
+    """The failures of hiding a tab in play and showing it again: the frames stop, the progress is
+    stored and the sound stops while hidden; frames and sound come back when shown."""
+    failures = []
+    writes = int(browser.evaluate("document.body.dataset.storedWrites || 0"))
+    sound = browser.evaluate(SOUND)
+    if sound != "running":
+        failures.append(f"the sound is {sound} after a touch, not running")
+    browser.evaluate(VISIBILITY.format("hidden", "true"))
+    hidden_at = browser.evaluate("frameStats.frames")
+    time.sleep(1)
+    frames = browser.evaluate("frameStats.frames") - hidden_at
+    if frames > 1:
+        failures.append(f"a hidden tab drew {frames} frames in a second")
+    try:
+        browser.wait_for(f"Number(document.body.dataset.storedWrites || 0) > {writes}", timeout=10)
+    except TimeoutError:
+        failures.append("hiding the tab stored no progress")
+    if sound == "running" and browser.evaluate(SOUND) != "suspended":
+        failures.append(f"the sound of a hidden tab is {browser.evaluate(SOUND)}, not suspended")
+    browser.evaluate(VISIBILITY.format("visible", "false"))
+    try:
+        browser.wait_for(f"frameStats.frames >= {hidden_at + frames + 30}", timeout=20)
+    except TimeoutError:
+        failures.append("the frames did not come back when the tab was shown")
+    if sound == "running":
+        try:
+            browser.wait_for(f"({SOUND}) === 'running'", timeout=5)
+        except TimeoutError:
+            failures.append(f"the sound of a tab shown again is {browser.evaluate(SOUND)}, not running")
+    return failures
+
+
 def touch_drag(url):
-    """The failures of a finger's drag across three like tokens of the first level."""
+    """The failures of a finger's drag across three like tokens of the first level, and of hiding
+    the tab in play."""
     with Browser() as browser:
         browser.open(url + "?seed=7&trace=console", 540, 960, mobile=True)
         browser.wait_for("frameStats.frames >= 30", timeout=60)
@@ -179,7 +221,8 @@ def touch_drag(url):
         browser.drag(cells)
         time.sleep(0.5)
         events = [json.loads(line) for line in browser.console_lines() if line.startswith("{")]
-        failures = errors(browser)
+        failures = hidden_tab(browser)
+        failures += errors(browser)
     chains = [event for event in events if event["event"] == "chain"]
     if [chain["length"] for chain in chains] != [3]:
         failures.append(f"a drag across {cells} made the chains {chains}, not one of three")
@@ -198,7 +241,7 @@ def main():
     try:
         checks = {"first frames": first_frames(url, args.screenshot),
                   "a level by the bot, then the next after a reload": one_level(url),
-                  "a touch drag across three like tokens": touch_drag(url),
+                  "a touch drag across three like tokens, then a hidden tab": touch_drag(url),
                   "a readable page without WebGL": without_webgl(url)}
     finally:
         server.terminate()
