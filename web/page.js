@@ -161,6 +161,8 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
   navigator.serviceWorker.register('sw.js').catch((error) => console.warn('offline copy unavailable:', error));
 }
 
+if (!new URLSearchParams(location.search).has('window')) document.body.classList.add('fills-viewport');
+
 const missing = missingFeature();
 if (missing) {
   showProblem(`Linkpaint needs ${missing}, which this browser does not offer or has turned off. ` +

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium: the page loads, the game's first frame draws (a
-screenshot that is not blank) and frames keep coming without an error; a finger's drag across
+screenshot that is not blank) and frames keep coming without an error; turned to landscape and
+back, the game's frame follows the viewport; a finger's drag across
 three like tokens makes a chain, and hiding the tab stops its frames and sound and stores the
 progress until it is shown; with the bot playing, a
 level is completed and the program ends with code 0, and a reload plays the next level from the
@@ -74,6 +75,31 @@ def first_frames(url, screenshot):
         failures.append(f"the screenshot is blank or nearly so ({colours} colours)")
     if exit_code is not None:
         failures.append(f"the program ended with code {exit_code}")
+    return failures
+
+
+def turned(url):
+    """The failures of a page turned from portrait to landscape and back: the game's frame follows
+    the viewport's size and goes on drawing."""
+    failures = []
+    with Browser() as browser:
+        browser.open(url + "?seed=7", 540, 960)
+        browser.wait_for("frameStats.frames >= 30", timeout=60)
+        for width, height in ((960, 540), (540, 960)):
+            browser.send("Emulation.setDeviceMetricsOverride",
+                         {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            size = "[canvas.width, canvas.height]"
+            try:
+                browser.wait_for(f"{size}.join() === '{width},{height}'", timeout=10)
+            except TimeoutError:
+                failures.append(f"the page at {width}x{height} draws at {browser.evaluate(size)}")
+                continue
+            frames = browser.evaluate("frameStats.frames")
+            browser.wait_for(f"frameStats.frames >= {frames + 30}", timeout=20)
+            colours = distinct_colours(browser.screenshot())
+            if colours < 32:
+                failures.append(f"the page at {width}x{height} is blank or nearly so ({colours} colours)")
+        failures += errors(browser)
     return failures
 
 
@@ -240,6 +266,7 @@ def main():
     server, url = serve(args.site)
     try:
         checks = {"first frames": first_frames(url, args.screenshot),
+                  "a page turned to landscape and back": turned(url),
                   "a level by the bot, then the next after a reload": one_level(url),
                   "a touch drag across three like tokens, then a hidden tab": touch_drag(url),
                   "a readable page without WebGL": without_webgl(url)}
