@@ -6,7 +6,8 @@ three like tokens makes a chain, and hiding the tab stops its frames and sound a
 progress until it is shown; with the bot playing, a
 level is completed and the program ends with code 0, and a reload plays the next level from the
 progress stored in the browser; without WebGL the page says so; once loaded, the page reloads and
-runs with its server gone. Prints the sizes of what a first visit
+runs with its server gone; the page names a manifest and icons to install it with, and the
+server gzips what it sends. Prints the sizes of what a first visit
 downloads, the first frame's time and the frame callbacks' times.
   smoke.py [SITE] [--screenshot FILE]"""
 import argparse
@@ -14,13 +15,16 @@ import gzip
 import json
 import pathlib
 import statistics
+import re
 import subprocess
 import sys
 import time
+import urllib.request
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from browser import Browser, distinct_colours, pixel, png_pixels  # noqa: E402
+from content.raster import decode_png  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 FRAMES = 240  # two seconds of frames at 120 per second, four at 60
@@ -42,6 +46,63 @@ def sizes(site):
         data = (site / name).read_bytes()
         lines.append(f"{name}: {len(data) / 1e6:.2f} MB ({len(gzip.compress(data, 9)) / 1e6:.2f} MB gzipped)")
     return lines
+
+
+def fetch(url, gzipped):
+    """The body as sent and the encoding it was sent in."""
+    request = urllib.request.Request(url, headers={"Accept-Encoding": "gzip" if gzipped else "identity"})
+    with urllib.request.urlopen(request, timeout=30) as reply:
+        return reply.read(), reply.headers.get("Content-Encoding")
+
+
+def first_download(site, url):
+    """The failures of the files a first visit downloads (those the offline copy keeps): each comes
+    gzipped to a client that accepts it, but the images, and as it is to one that does not.
+    Prints the bytes sent."""
+    failures = []
+    names = re.findall(r"'([^']+)'", (site / "sw.js").read_text().split("FILES = [")[1].split("]")[0])
+    sent = plain = 0
+    for name in names:
+        path = site / ("index.html" if name == "./" else name)
+        data = path.read_bytes()
+        body, encoding = fetch(url + name, gzipped=True)
+        sent += len(body)
+        if encoding == "gzip":
+            body = gzip.decompress(body)
+        elif path.suffix != ".png":
+            failures.append(f"{name} came {encoding or 'uncompressed'}, not gzipped")
+        if body != data:
+            failures.append(f"{name} came with other bytes than the site's")
+        if fetch(url + name, gzipped=False) != (data, None):
+            failures.append(f"{name} came otherwise than as it is to a client that takes no gzip")
+        plain += len(data)
+    print(f"first download: {len(names)} files, {plain / 1e6:.2f} MB, {sent / 1e6:.2f} MB sent gzipped")
+    return failures
+
+
+def installable(url):
+    """The failures of the page's web app manifest: it parses, runs standalone in portrait, and
+    names icons of 192 and 512 pixels, one of them maskable, that are PNGs of those sizes."""
+    with Browser() as browser:
+        browser.open(url, 540, 960)
+        browser.wait_for("frameStats.firstFrame", timeout=60)
+        found = browser.send("Page.getAppManifest")
+    failures = [f"the manifest: {error['message']}" for error in found.get("errors", [])]
+    if not found.get("data"):
+        return failures + ["the page links no manifest"]
+    manifest = json.loads(found["data"])
+    for field, value in (("display", "standalone"), ("orientation", "portrait")):
+        if manifest.get(field) != value:
+            failures.append(f"the manifest's {field} is {manifest.get(field)}, not {value}")
+    icons = manifest.get("icons", [])
+    if {icon.get("sizes") for icon in icons} != {"192x192", "512x512"} or \
+            not any(icon.get("purpose") == "maskable" for icon in icons):
+        failures.append(f"the manifest's icons are {icons}")
+    for icon in icons:
+        width, height, _, _ = decode_png(fetch(url + icon["src"], gzipped=False)[0])
+        if f"{width}x{height}" != icon["sizes"]:
+            failures.append(f"{icon['src']} is {width}x{height}, not {icon['sizes']}")
+    return failures
 
 
 def percentile(values, share):
@@ -269,7 +330,9 @@ def main():
                   "a page turned to landscape and back": turned(url),
                   "a level by the bot, then the next after a reload": one_level(url),
                   "a touch drag across three like tokens, then a hidden tab": touch_drag(url),
-                  "a readable page without WebGL": without_webgl(url)}
+                  "a readable page without WebGL": without_webgl(url),
+                  "a first download gzipped": first_download(args.site, url),
+                  "an installable page": installable(url)}
     finally:
         server.terminate()
         server.wait()
