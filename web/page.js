@@ -127,10 +127,41 @@ var Module = {
   },
 };
 
+// Browsers start sound only in answer to a gesture, and a touch counts as one when it ends. SDL
+// tries once, at the first touchstart, which is too early; the page tries again at the end of each
+// touch, click or key until the sound plays.
+const gestures = ['touchend', 'pointerup', 'click', 'keydown'];
+function startSound() {
+  const sound = Module.SDL2 && Module.SDL2.audioContext;
+  if (!sound || document.hidden) return;
+  if (sound.state === 'running') {
+    for (const kind of gestures) document.removeEventListener(kind, startSound, true);
+  } else {
+    sound.resume();
+  }
+}
+for (const kind of gestures) document.addEventListener(kind, startSound, true);
+
+// A hidden tab pauses the game (the program hears of it itself); its sound stops with it and goes
+// on when the tab is shown, if it was playing: a sound the page had no touch for stays silent.
+let soundWasPlaying = false;
+document.addEventListener('visibilitychange', () => {
+  const sound = Module.SDL2 && Module.SDL2.audioContext;
+  if (!sound) return;
+  if (document.hidden) {
+    soundWasPlaying = sound.state === 'running';
+    if (soundWasPlaying) sound.suspend();
+  } else if (soundWasPlaying) {
+    sound.resume();
+  }
+});
+
 // Installs the site for offline play; a page served from a file or an insecure origin just runs.
 if ('serviceWorker' in navigator && window.isSecureContext) {
   navigator.serviceWorker.register('sw.js').catch((error) => console.warn('offline copy unavailable:', error));
 }
+
+if (!new URLSearchParams(location.search).has('window')) document.body.classList.add('fills-viewport');
 
 const missing = missingFeature();
 if (missing) {

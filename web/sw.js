@@ -3,7 +3,8 @@
 // version (scripts/build-web writes it), whose worker replaces the old files once it is installed.
 'use strict';
 const VERSION = 'linkpaint-@VERSION@';
-const FILES = ['./', 'index.html', 'page.css', 'page.js', 'linkpaint.js', 'linkpaint.wasm', 'linkpaint.data'];
+const FILES = ['./', 'index.html', 'page.css', 'page.js', 'linkpaint.js', 'linkpaint.wasm', 'linkpaint.data',
+  'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png', 'icons/icon-maskable-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(VERSION).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

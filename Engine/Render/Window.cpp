@@ -4,6 +4,11 @@
 
 #include <string_view>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include <fmt/format.h>
 
 #include "Engine/Core/Log.h"
@@ -15,6 +20,12 @@
 
 namespace Engine {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool BlocksWhilePaused = false;
+#else
+constexpr bool BlocksWhilePaused = true;
+#endif
 
 // The application events among SDL's; false for the others.
 bool ToPlatformEvent(const SDL_Event& event, PlatformEvent& out) {
@@ -42,6 +53,9 @@ bool ToPlatformEvent(const SDL_Event& event, PlatformEvent& out) {
 struct Window::State {
     explicit State(World& world) : events(world) {}
     ~State() {
+#ifdef __EMSCRIPTEN__
+        emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+#endif
         backend.reset();
         if (window) SDL_DestroyWindow(window);
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -65,6 +79,23 @@ struct Window::State {
         PlatformEvent platformEvent;
         if (ToPlatformEvent(event, platformEvent)) events.Handle(platformEvent);
     }
+
+#ifdef __EMSCRIPTEN__
+    // A hidden tab gets no animation frames, so the pump would hear of it only once shown again:
+    // the page's own event pauses the game (and saves) at once, and stops its frames until shown.
+    static EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* change, void* self) {
+        auto& state = *static_cast<State*>(self);
+        if (change->hidden) {
+            state.events.Handle(PlatformEvent::Minimised);
+            emscripten_pause_main_loop();
+        } else {
+            emscripten_resume_main_loop();
+            state.events.Handle(PlatformEvent::Restored);
+        }
+        return false;
+    }
+    void FollowVisibility() { emscripten_set_visibilitychange_callback(this, false, VisibilityChanged); }
+#endif
 
     ApplicationEvents events;
     bool videoStarted = false;
@@ -90,6 +121,9 @@ Window::Window(World& world, WindowOptions options) : state(std::make_unique<Sta
     state->input = std::make_unique<SdlInput>(Input::Live(), state->Sizes());
     state->input->DetectTouchDevice();
     state->Resized();
+#ifdef __EMSCRIPTEN__
+    state->FollowVisibility();
+#endif
     Log::Info(fmt::format("Window {0}x{1} on the {2} display, drawn by the {3} renderer", Screen::Width(),
                           Screen::Height(), SDL_GetCurrentVideoDriver(), state->backend->Name()));
 }
@@ -103,6 +137,8 @@ SDL_Window* Window::Native() const { return state->window; }
 bool Window::PumpEvents() {
     SDL_Event event;
     while (!state->events.Quitting() && SDL_PollEvent(&event)) state->Handle(event);
+    // Waiting in the browser would freeze the tab; its frames stop while it is hidden instead.
+    if (!BlocksWhilePaused) return !state->events.Quitting();
     while (state->events.Paused() && !state->events.Quitting())
         if (SDL_WaitEventTimeout(&event, 250)) state->Handle(event);
     return !state->events.Quitting();

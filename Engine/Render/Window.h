@@ -9,7 +9,8 @@
 // PumpEvents runs between frames: touch and mouse events go to the input translator (read by the
 // next frame), size changes to Screen, and minimise/restore, background/foreground and close to
 // ApplicationEvents. While the application is paused the pump waits for the next event instead
-// of returning, so a hidden game runs no frames and holds no core.
+// of returning, so a hidden game runs no frames and holds no core. In the browser, where waiting
+// would freeze the tab, hiding the tab pauses the game and stops the page's frames until shown.
 //
 // This header keeps SDL out of its includers.
 #include <memory>

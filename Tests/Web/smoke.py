@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium: the page loads, the game's first frame draws (a
-screenshot that is not blank) and frames keep coming without an error; a finger's drag across
-three like tokens makes a chain; with the bot playing, a
+screenshot that is not blank) and frames keep coming without an error; turned to landscape and
+back, the game's frame follows the viewport; a finger's drag across
+three like tokens makes a chain, and hiding the tab stops its frames and sound and stores the
+progress until it is shown; with the bot playing, a
 level is completed and the program ends with code 0, and a reload plays the next level from the
 progress stored in the browser; without WebGL the page says so; once loaded, the page reloads and
-runs with its server gone. Prints the sizes of what a first visit
+runs with its server gone; the page names a manifest and icons to install it with, and the
+server gzips what it sends. Prints the sizes of what a first visit
 downloads, the first frame's time and the frame callbacks' times.
   smoke.py [SITE] [--screenshot FILE]"""
 import argparse
@@ -12,13 +15,16 @@ import gzip
 import json
 import pathlib
 import statistics
+import re
 import subprocess
 import sys
 import time
+import urllib.request
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from browser import Browser, distinct_colours, pixel, png_pixels  # noqa: E402
+from content.raster import decode_png  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 FRAMES = 240  # two seconds of frames at 120 per second, four at 60
@@ -40,6 +46,63 @@ def sizes(site):
         data = (site / name).read_bytes()
         lines.append(f"{name}: {len(data) / 1e6:.2f} MB ({len(gzip.compress(data, 9)) / 1e6:.2f} MB gzipped)")
     return lines
+
+
+def fetch(url, gzipped):
+    """The body as sent and the encoding it was sent in."""
+    request = urllib.request.Request(url, headers={"Accept-Encoding": "gzip" if gzipped else "identity"})
+    with urllib.request.urlopen(request, timeout=30) as reply:
+        return reply.read(), reply.headers.get("Content-Encoding")
+
+
+def first_download(site, url):
+    """The failures of the files a first visit downloads (those the offline copy keeps): each comes
+    gzipped to a client that accepts it, but the images, and as it is to one that does not.
+    Prints the bytes sent."""
+    failures = []
+    names = re.findall(r"'([^']+)'", (site / "sw.js").read_text().split("FILES = [")[1].split("]")[0])
+    sent = plain = 0
+    for name in names:
+        path = site / ("index.html" if name == "./" else name)
+        data = path.read_bytes()
+        body, encoding = fetch(url + name, gzipped=True)
+        sent += len(body)
+        if encoding == "gzip":
+            body = gzip.decompress(body)
+        elif path.suffix != ".png":
+            failures.append(f"{name} came {encoding or 'uncompressed'}, not gzipped")
+        if body != data:
+            failures.append(f"{name} came with other bytes than the site's")
+        if fetch(url + name, gzipped=False) != (data, None):
+            failures.append(f"{name} came otherwise than as it is to a client that takes no gzip")
+        plain += len(data)
+    print(f"first download: {len(names)} files, {plain / 1e6:.2f} MB, {sent / 1e6:.2f} MB sent gzipped")
+    return failures
+
+
+def installable(url):
+    """The failures of the page's web app manifest: it parses, runs standalone in portrait, and
+    names icons of 192 and 512 pixels, one of them maskable, that are PNGs of those sizes."""
+    with Browser() as browser:
+        browser.open(url, 540, 960)
+        browser.wait_for("frameStats.firstFrame", timeout=60)
+        found = browser.send("Page.getAppManifest")
+    failures = [f"the manifest: {error['message']}" for error in found.get("errors", [])]
+    if not found.get("data"):
+        return failures + ["the page links no manifest"]
+    manifest = json.loads(found["data"])
+    for field, value in (("display", "standalone"), ("orientation", "portrait")):
+        if manifest.get(field) != value:
+            failures.append(f"the manifest's {field} is {manifest.get(field)}, not {value}")
+    icons = manifest.get("icons", [])
+    if {icon.get("sizes") for icon in icons} != {"192x192", "512x512"} or \
+            not any(icon.get("purpose") == "maskable" for icon in icons):
+        failures.append(f"the manifest's icons are {icons}")
+    for icon in icons:
+        width, height, _, _ = decode_png(fetch(url + icon["src"], gzipped=False)[0])
+        if f"{width}x{height}" != icon["sizes"]:
+            failures.append(f"{icon['src']} is {width}x{height}, not {icon['sizes']}")
+    return failures
 
 
 def percentile(values, share):
@@ -73,6 +136,31 @@ def first_frames(url, screenshot):
         failures.append(f"the screenshot is blank or nearly so ({colours} colours)")
     if exit_code is not None:
         failures.append(f"the program ended with code {exit_code}")
+    return failures
+
+
+def turned(url):
+    """The failures of a page turned from portrait to landscape and back: the game's frame follows
+    the viewport's size and goes on drawing."""
+    failures = []
+    with Browser() as browser:
+        browser.open(url + "?seed=7", 540, 960)
+        browser.wait_for("frameStats.frames >= 30", timeout=60)
+        for width, height in ((960, 540), (540, 960)):
+            browser.send("Emulation.setDeviceMetricsOverride",
+                         {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            size = "[canvas.width, canvas.height]"
+            try:
+                browser.wait_for(f"{size}.join() === '{width},{height}'", timeout=10)
+            except TimeoutError:
+                failures.append(f"the page at {width}x{height} draws at {browser.evaluate(size)}")
+                continue
+            frames = browser.evaluate("frameStats.frames")
+            browser.wait_for(f"frameStats.frames >= {frames + 30}", timeout=20)
+            colours = distinct_colours(browser.screenshot())
+            if colours < 32:
+                failures.append(f"the page at {width}x{height} is blank or nearly so ({colours} colours)")
+        failures += errors(browser)
     return failures
 
 
@@ -163,8 +251,49 @@ def like_three(shot):
     return None
 
 
+# What a browser does when its tab is hidden or shown, as the page sees it.
+VISIBILITY = ("Object.defineProperty(document, 'visibilityState', {{value: '{0}', configurable: true}}); "
+              "Object.defineProperty(document, 'hidden', {{value: {1}, configurable: true}}); "
+              "document.dispatchEvent(new Event('visibilitychange'))")
+SOUND = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+
+
+def hidden_tab(browser):
+    """The failures of hiding a tab in play and showing it again: the frames stop, the progress is
+    stored and the sound stops while hidden; frames and sound come back when shown."""
+    failures = []
+    writes = int(browser.evaluate("document.body.dataset.storedWrites || 0"))
+    sound = browser.evaluate(SOUND)
+    if sound != "running":
+        failures.append(f"the sound is {sound} after a touch, not running")
+    browser.evaluate(VISIBILITY.format("hidden", "true"))
+    hidden_at = browser.evaluate("frameStats.frames")
+    time.sleep(1)
+    frames = browser.evaluate("frameStats.frames") - hidden_at
+    if frames > 1:
+        failures.append(f"a hidden tab drew {frames} frames in a second")
+    try:
+        browser.wait_for(f"Number(document.body.dataset.storedWrites || 0) > {writes}", timeout=10)
+    except TimeoutError:
+        failures.append("hiding the tab stored no progress")
+    if sound == "running" and browser.evaluate(SOUND) != "suspended":
+        failures.append(f"the sound of a hidden tab is {browser.evaluate(SOUND)}, not suspended")
+    browser.evaluate(VISIBILITY.format("visible", "false"))
+    try:
+        browser.wait_for(f"frameStats.frames >= {hidden_at + frames + 30}", timeout=20)
+    except TimeoutError:
+        failures.append("the frames did not come back when the tab was shown")
+    if sound == "running":
+        try:
+            browser.wait_for(f"({SOUND}) === 'running'", timeout=5)
+        except TimeoutError:
+            failures.append(f"the sound of a tab shown again is {browser.evaluate(SOUND)}, not running")
+    return failures
+
+
 def touch_drag(url):
-    """The failures of a finger's drag across three like tokens of the first level."""
+    """The failures of a finger's drag across three like tokens of the first level, and of hiding
+    the tab in play."""
     with Browser() as browser:
         browser.open(url + "?seed=7&trace=console", 540, 960, mobile=True)
         browser.wait_for("frameStats.frames >= 30", timeout=60)
@@ -179,7 +308,8 @@ def touch_drag(url):
         browser.drag(cells)
         time.sleep(0.5)
         events = [json.loads(line) for line in browser.console_lines() if line.startswith("{")]
-        failures = errors(browser)
+        failures = hidden_tab(browser)
+        failures += errors(browser)
     chains = [event for event in events if event["event"] == "chain"]
     if [chain["length"] for chain in chains] != [3]:
         failures.append(f"a drag across {cells} made the chains {chains}, not one of three")
@@ -197,9 +327,12 @@ def main():
     server, url = serve(args.site)
     try:
         checks = {"first frames": first_frames(url, args.screenshot),
+                  "a page turned to landscape and back": turned(url),
                   "a level by the bot, then the next after a reload": one_level(url),
-                  "a touch drag across three like tokens": touch_drag(url),
-                  "a readable page without WebGL": without_webgl(url)}
+                  "a touch drag across three like tokens, then a hidden tab": touch_drag(url),
+                  "a readable page without WebGL": without_webgl(url),
+                  "a first download gzipped": first_download(args.site, url),
+                  "an installable page": installable(url)}
     finally:
         server.terminate()
         server.wait()

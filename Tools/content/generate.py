@@ -1,7 +1,8 @@
 """Regenerates every sprite and sound under Assets/Resources (see Tools/generate-content).
 
     generate-content                  all art and sounds
-    generate-content --only pictures  one group: tokens, pictures, ui, sounds
+    generate-content --only pictures  one group: tokens, pictures, ui, sounds, icons (the browser
+                                      build's, into web/icons)
     generate-content --sheets DIR     also write contact sheets (PNG) into DIR for a person to look at
 
 Pictures are drawn in parallel, one process each; the output does not depend on the order in
@@ -13,11 +14,12 @@ import os
 import sys
 from multiprocessing import Pool
 
-from . import pictures, scenes, sounds, tokens, ui
+from . import icons, pictures, scenes, sounds, tokens, ui
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Assets",
                                      "Resources"))
-GROUPS = ("tokens", "pictures", "ui", "sounds")
+ICONS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web", "icons"))
+GROUPS = ("tokens", "pictures", "ui", "sounds", "icons")
 
 
 def picture_job(args):
@@ -43,6 +45,7 @@ def main(argv=None):
     parser.add_argument("--sheets", metavar="DIR", help="write contact sheets into DIR")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--root", default=ROOT, help=argparse.SUPPRESS)
+    parser.add_argument("--icons", default=ICONS, help=argparse.SUPPRESS)
     args = parser.parse_args(argv)
     groups = args.only or GROUPS
     root = args.root
@@ -63,6 +66,8 @@ def main(argv=None):
         if "sounds" in groups:
             names = pool.map(sounds.write, [(root, name) for name in sounds.NAMES])
             print(f"sounds: {len(names)} clips")
+        if "icons" in groups:
+            print(f"icons: {len(icons.write(args.icons))} images")
     if args.sheets:
         from . import preview
         for path in preview.all_sheets(root, args.sheets):
