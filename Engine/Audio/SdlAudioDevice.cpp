@@ -18,7 +18,7 @@ void Pull(void* userdata, Uint8* stream, int length) {
 
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice(AudioSystem& system) : system(system) {
+SdlAudioDevice::SdlAudioDevice(AudioSystem& system) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("Audio: no sound, SDL audio did not start: ") + SDL_GetError());
         return;

@@ -23,7 +23,6 @@ public:
     bool IsOpen() const { return device != 0; }
 
 private:
-    AudioSystem& system;
     std::uint32_t device = 0;
     bool subsystemStarted = false;
 };
