@@ -96,12 +96,19 @@ TEST(ConcurrentSaveWriter, ARunOfWritesToOneFileIsWrittenOnceWithTheLastText) {
     Reports reports;
     std::mutex gate;
     std::condition_variable opened;
-    bool open = false;
+    bool open = false, holding = false;
     SaveWriter writer;
     writer.Write(first, "held", [&](bool, const std::string&) {
         std::unique_lock lock(gate);
+        holding = true;
+        opened.notify_one();
         opened.wait(lock, [&] { return open; });
     });
+    {
+        // Until the writer has taken "held", a1 would rightly join that write instead of waiting.
+        std::unique_lock lock(gate);
+        opened.wait(lock, [&] { return holding; });
+    }
     for (const char* text : {"a1", "a2", "a3"}) writer.Write(first, text, reports.For(text, first, second));
     writer.Write(second, "b1", reports.For("b1", first, second));
     writer.Write(first, "a4", reports.For("a4", first, second));
@@ -109,7 +116,7 @@ TEST(ConcurrentSaveWriter, ARunOfWritesToOneFileIsWrittenOnceWithTheLastText) {
         const std::lock_guard lock(gate);
         open = true;
     }
-    opened.notify_one();
+    opened.notify_all();
     writer.Flush();
 
     ASSERT_EQ(reports.Writes(), (std::vector<std::string>{"a1", "a2", "a3", "b1", "a4"}));
