@@ -18,16 +18,14 @@
 
 #include <fmt/format.h>
 
+#include "App/Components.h"
 #include "App/ContentLocation.h"
-#include "App/DemoScroll.h"
 #include "App/FrameLoop.h"
 #include "App/RunLimits.h"
 #include "App/RunModes.h"
-#include "Engine/Anim/AnimComponents.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Assets/Scene.h"
-#include "Engine/Audio/AudioComponents.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Audio/SdlAudioDevice.h"
 #include "Engine/Core/Application.h"
@@ -35,17 +33,13 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
-#include "Engine/Physics/PhysicsComponents.h"
 #include "Engine/Render/RenderBackend.h"
-#include "Engine/Render/RenderComponents.h"
 #include "Engine/Render/RenderStage.h"
 #include "Engine/Render/Screen.h"
 #include "Engine/Render/Window.h"
 #include "Engine/UI/Keyboard.h"
 #include "Engine/UI/SdlTextInput.h"
-#include "Engine/UI/UIComponents.h"
 #include "MobileAds/AdNetwork.h"
-#include "Scripts/Game/GameComponents.h"
 #include "Scripts/Game/GameManager.h"
 
 namespace {
@@ -162,17 +156,6 @@ int Parse(int argc, char** argv, Options& options) {
         return 2;
     }
     return -1;
-}
-
-// Every module's components, so scenes and prefabs can name them.
-void RegisterComponents() {
-    Engine::RegisterRenderComponents();
-    Engine::RegisterAnimComponents();
-    Engine::RegisterPhysicsComponents();
-    Engine::RegisterAudioComponents();
-    Engine::UI::RegisterUIComponents();
-    Demo::RegisterComponents();
-    Game::RegisterComponents();
 }
 
 // The --ads-sim file, or the defaults; seeded by the run's seed unless the file gives its own.
@@ -315,7 +298,7 @@ int Run(const Options& given) {
         }
     }
     if (options.seedGiven) Engine::Random::InitState(options.seed);
-    RegisterComponents();
+    App::RegisterComponents();
     // The ad network behind the SDK; headless, on the run's own clock, so a seeded run repeats.
     state->adNetwork.emplace(AdNetworkSettingsOf(options), options.headless ? MobileAds::AdNetwork::Timing::Frames
                                                                             : MobileAds::AdNetwork::Timing::Free);

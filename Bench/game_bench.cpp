@@ -35,24 +35,19 @@
 #include <vector>
 
 #include "App/Autoplay.h"
+#include "App/Components.h"
 #include "Bench/AllocationCounter.h"
-#include "Engine/Anim/AnimComponents.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Assets/Scene.h"
-#include "Engine/Audio/AudioComponents.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
-#include "Engine/Physics/PhysicsComponents.h"
 #include "Engine/Render/RenderBackend.h"
-#include "Engine/Render/RenderComponents.h"
 #include "Engine/Render/RenderStage.h"
 #include "Engine/Render/Screen.h"
-#include "Engine/UI/UIComponents.h"
 #include "MobileAds/AdNetwork.h"
-#include "Scripts/Game/GameComponents.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/UIManager.h"
 
@@ -138,12 +133,7 @@ double Now(clockid_t clock) {
 // What the program prepares before its world: the components, the ad network on the run's own
 // clock with the game's ads service, and the earliest load hooks.
 std::unique_ptr<MobileAds::AdNetwork> Prepare(int seed) {
-    Engine::RegisterRenderComponents();
-    Engine::RegisterAnimComponents();
-    Engine::RegisterPhysicsComponents();
-    Engine::RegisterAudioComponents();
-    Engine::UI::RegisterUIComponents();
-    Game::RegisterComponents();
+    App::RegisterComponents();
     MobileAds::AdNetworkSettings settings;
     settings.seed = seed;
     auto network = std::make_unique<MobileAds::AdNetwork>(settings, MobileAds::AdNetwork::Timing::Frames);

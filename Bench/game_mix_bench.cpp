@@ -21,23 +21,18 @@
 #include <unistd.h>
 
 #include "App/Autoplay.h"
-#include "Engine/Anim/AnimComponents.h"
+#include "App/Components.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Assets/Scene.h"
-#include "Engine/Audio/AudioComponents.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
-#include "Engine/Physics/PhysicsComponents.h"
-#include "Engine/Render/RenderComponents.h"
 #include "Engine/Render/Screen.h"
-#include "Engine/UI/UIComponents.h"
 #include "MobileAds/AdNetwork.h"
 #include "Scripts/Game/Board.h"
-#include "Scripts/Game/GameComponents.h"
 #include "Scripts/Game/GameManager.h"
 
 namespace {
@@ -113,12 +108,7 @@ bool Parse(int argc, char** argv, Options& options) {
 // The program's preparations before its world: components, the ad network and its service.
 std::unique_ptr<MobileAds::AdNetwork> Prepare(std::uint64_t seed) {
     Engine::Random::InitState(seed);
-    Engine::RegisterRenderComponents();
-    Engine::RegisterAnimComponents();
-    Engine::RegisterPhysicsComponents();
-    Engine::RegisterAudioComponents();
-    Engine::UI::RegisterUIComponents();
-    Game::RegisterComponents();
+    App::RegisterComponents();
     MobileAds::AdNetworkSettings ads;
     ads.seed = static_cast<int>(seed);
     auto network = std::make_unique<MobileAds::AdNetwork>(ads, MobileAds::AdNetwork::Timing::Frames);

@@ -17,20 +17,15 @@
 #include <vector>
 
 #include "App/Autoplay.h"
-#include "Engine/Anim/AnimComponents.h"
+#include "App/Components.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Scene.h"
-#include "Engine/Audio/AudioComponents.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
-#include "Engine/Physics/PhysicsComponents.h"
-#include "Engine/Render/RenderComponents.h"
 #include "Engine/Render/Screen.h"
-#include "Engine/UI/UIComponents.h"
 #include "MobileAds/AdNetwork.h"
-#include "Scripts/Game/GameComponents.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/GameSave.h"
 #include "Scripts/Utils/Storage.h"
@@ -110,12 +105,7 @@ void BM_LevelSaveThroughTheWriter(benchmark::State& state) {
 // the next completed level and times the frame that completed it, save included.
 void BM_LevelCompletionFrame(benchmark::State& state) {
     DataFolder folder;
-    Engine::RegisterRenderComponents();
-    Engine::RegisterAnimComponents();
-    Engine::RegisterPhysicsComponents();
-    Engine::RegisterAudioComponents();
-    Engine::UI::RegisterUIComponents();
-    Game::RegisterComponents();
+    App::RegisterComponents();
     Engine::Random::InitState(1);
     MobileAds::AdNetworkSettings settings;
     settings.seed = 1;

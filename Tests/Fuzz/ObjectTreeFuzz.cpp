@@ -3,26 +3,14 @@
 #include <cstdint>
 #include <span>
 
-#include "App/DemoScroll.h"
-#include "Engine/Anim/AnimComponents.h"
+#include "App/Components.h"
 #include "Engine/Assets/Prefab.h"
 #include "Engine/Assets/Scene.h"
-#include "Engine/Audio/AudioComponents.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Physics/PhysicsComponents.h"
-#include "Engine/Render/RenderComponents.h"
-#include "Engine/UI/UIComponents.h"
-#include "Scripts/Game/GameComponents.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Engine::RegisterRenderComponents();
-    Engine::RegisterAnimComponents();
-    Engine::RegisterPhysicsComponents();
-    Engine::RegisterAudioComponents();
-    Engine::UI::RegisterUIComponents();
-    Demo::RegisterComponents();
-    Game::RegisterComponents();
+    App::RegisterComponents();
     return 0;
 }
 
