@@ -33,6 +33,11 @@ constexpr float DisplaySpeed = 8;  // local units per second
 // worth the probes.
 constexpr float MaxWalkSteps = 4096;
 
+// How a layout is named in messages: its resource path, or its name when it was made in code.
+const std::string& NameOf(const BoardConfiguration& layout) {
+    return layout.Path().empty() ? layout.Name() : layout.Path();
+}
+
 // The template's TokenView, which names the kind's pool; nullptr for a kind that cannot make tokens.
 const TokenView* TemplateOf(const Token& kind) {
     return kind.prefab ? kind.prefab->Root().GetComponent<TokenView>() : nullptr;
@@ -158,7 +163,7 @@ void Board::Build(Engine::AssetPtr<BoardConfiguration> configuration) {
     }
     if (!layout->HasPlayableSize()) {
         Engine::Log::Error(fmt::format("Board layout \"{0}\" is {1}x{2}: a side must be {3} to {4}; the board stays empty",
-                                       layout->Path().empty() ? layout->Name() : layout->Path(), layout->width,
+                                       NameOf(*layout), layout->width,
                                        layout->height, BoardConfiguration::MIN_SIDE, BoardConfiguration::MAX_SIDE));
         columns = rows = 0;
         grid.clear();
@@ -360,8 +365,7 @@ void Board::Reshuffle(bool glide) {
         if (!reportedNoRoom)
             Engine::Log::Warning(fmt::format("Board layout \"{0}\": its tokens can hold no chain of three; it is not "
                                              "reshuffled",
-                                             currentConfiguration->Path().empty() ? currentConfiguration->Name()
-                                                                                  : currentConfiguration->Path()));
+                                             NameOf(*currentConfiguration)));
         reportedNoRoom = true;
         return;
     }
