@@ -1,14 +1,10 @@
 #include "MobileAds/AdNetwork.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <fmt/format.h>
 
-#include "Engine/Assets/Errors.h"
-#include "Engine/Assets/Json.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Platform.h"
 #include "MobileAds/NetworkCore.h"
@@ -29,47 +25,6 @@ std::string AdError::ToString() const {
     return message ? fmt::format("Code {0}: {1}", code, *message) : fmt::format("Code {0}", code);
 }
 
-// ---- Settings -----------------------------------------------------------------------------------
-
-void AdNetworkSettings::AfterRead(const Engine::ReadContext& context) {
-    const auto share = [&](float value, std::string_view name) {
-        if (!(value >= 0 && value <= 1)) context.Fail(fmt::format("{0} must be from 0 to 1, got {1}", name, value));
-    };
-    share(fillRate, "fillRate");
-    share(loadFailureRate, "loadFailureRate");
-    share(showFailureRate, "showFailureRate");
-    const auto latency = [&](const LatencyRange& range, std::string_view name) {
-        if (!(range.min >= 0 && range.max >= range.min))
-            context.Fail(fmt::format("{0} needs 0 <= min <= max, got {1} to {2}", name, range.min, range.max));
-    };
-    latency(loadLatency, "loadLatency");
-    latency(showLatency, "showLatency");
-    if (callbackThreadCount < 1 || callbackThreadCount > 16)
-        context.Fail(fmt::format("callbackThreadCount must be from 1 to 16, got {0}", callbackThreadCount));
-    if (!(rewardSeconds >= 0)) context.Fail(fmt::format("rewardSeconds must be 0 or more, got {0}", rewardSeconds));
-}
-
-AdNetworkSettings AdNetworkSettings::ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Engine::ContentError(fmt::format("{0}: cannot be read", file.string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ReadText(text.str(), file.string());
-}
-
-AdNetworkSettings AdNetworkSettings::ReadText(std::string_view text, std::string displayName) {
-    Engine::Json json;
-    try {
-        json = Engine::ParseJson(text, displayName);
-    } catch (const Engine::Json::exception& error) {
-        throw Engine::ContentError(displayName + ": not valid JSON: " + Engine::detail::JsonErrorText(error));
-    }
-    Engine::ReadContext context(std::move(displayName), true);
-    AdNetworkSettings settings;
-    Engine::ReadFields(json, settings, context);
-    return settings;
-}
-
 namespace detail {
 
 void LogCallbackError(std::exception_ptr error) { Engine::Log::Exception(error); }
@@ -81,73 +36,6 @@ AdBase::AdBase(AdFormat format, std::string adUnitId, AdPosition position)
 
 // Never reaches the network: an ad may be dropped while the network's lock is held.
 AdBase::~AdBase() = default;
-
-// ---- SDK threads --------------------------------------------------------------------------------
-
-SdkThread::SdkThread() : thread([this] { Work(); }) {}
-
-SdkThread::~SdkThread() {
-    {
-        std::lock_guard guard(lock);
-        stopping = true;
-    }
-    wake.notify_all();
-    if (thread.get_id() == std::this_thread::get_id())
-        thread.detach();
-    else
-        thread.join();
-}
-
-void SdkThread::Post(std::function<void()> work) {
-    {
-        std::lock_guard guard(lock);
-        queue.push_back(std::move(work));
-    }
-    wake.notify_one();
-}
-
-void SdkThread::RunAndWait(std::function<void()> work) {
-    if (IsCurrent()) {
-        work();
-        return;
-    }
-    std::mutex doneLock;
-    std::condition_variable doneSignal;
-    bool done = false;
-    Post([&] {
-        try {
-            work();
-        } catch (...) {
-            LogCallbackError(std::current_exception());
-        }
-        std::lock_guard guard(doneLock);
-        done = true;
-        doneSignal.notify_one();
-    });
-    std::unique_lock guard(doneLock);
-    doneSignal.wait(guard, [&] { return done; });
-}
-
-bool SdkThread::IsCurrent() const { return std::this_thread::get_id() == id.load(std::memory_order_acquire); }
-
-void SdkThread::Work() {
-    id.store(std::this_thread::get_id(), std::memory_order_release);
-    for (;;) {
-        std::function<void()> work;
-        {
-            std::unique_lock guard(lock);
-            wake.wait(guard, [this] { return stopping || !queue.empty(); });
-            if (stopping) return;
-            work = std::move(queue.front());
-            queue.pop_front();
-        }
-        try {
-            work();
-        } catch (...) {
-            LogCallbackError(std::current_exception());
-        }
-    }
-}
 
 // ---- The network --------------------------------------------------------------------------------
 
