@@ -17,6 +17,8 @@ struct BoardConfiguration : Engine::Asset {
     static constexpr int MAX_SIDE = 32;
     static constexpr bool FitsSide(int side) { return side >= MIN_SIDE && side <= MAX_SIDE; }
     bool HasPlayableSize() const { return FitsSide(width) && FitsSide(height); }
+    // How messages name the layout: its resource path, or its name when it was made in code.
+    const std::string& DisplayName() const { return Path().empty() ? Name() : Path(); }
 
     int width = 0;
     // Rows shown; the grid holds twice as many, the upper half for the tokens that drop in.
