@@ -109,7 +109,10 @@ public:
     // True while reshuffled tokens glide to their new cells.
     bool IsReshuffling() const { return !glides.empty(); }
     // The kinds in the visible rows as the chain rules see them: stones and empty cells as none.
-    BoardChains::Kinds VisibleKinds() const;
+    // The visible rows as the chain rules see them, written into a picture kept from check to
+    // check, so the check at every rest allocates nothing.
+    const BoardChains::Kinds& VisibleKinds();
+    BoardChains::Kinds visibleKinds;
 
     // Clears the board and builds the layout's tokens. The caller has already returned every
     // token view to its pool. A collection still running ends by itself: it finds the chain empty.

@@ -12,12 +12,22 @@ namespace {
 
 constexpr int Around[8][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
 
+// At most the eight cells around one, held in place: the check at every rest allocates nothing.
+struct Neighbours {
+    int cells[8];
+    int count = 0;
+    const int* begin() const { return cells; }
+    const int* end() const { return cells + count; }
+    std::size_t size() const { return static_cast<std::size_t>(count); }
+    int operator[](std::size_t i) const { return cells[i]; }
+};
+
 // The cells around a cell that hold a token, like or not, in the order of Around.
-std::vector<int> NeighbourCells(const Kinds& kinds, int cell) {
-    std::vector<int> found;
+Neighbours NeighbourCells(const Kinds& kinds, int cell) {
+    Neighbours found;
     const int x = cell % kinds.columns, y = cell / kinds.columns;
     for (const auto& d : Around)
-        if (kinds.At(x + d[0], y + d[1]) != nullptr) found.push_back((y + d[1]) * kinds.columns + x + d[0]);
+        if (kinds.At(x + d[0], y + d[1]) != nullptr) found.cells[found.count++] = (y + d[1]) * kinds.columns + x + d[0];
     return found;
 }
 
@@ -54,7 +64,7 @@ void PlantChain(Kinds& after, std::vector<int>& from) {
     const std::vector<const Token*> three = KindsOfThree(after);
     const int middle = middles[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(middles.size())))];
     const Token* kind = three[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(three.size())))];
-    const std::vector<int> around = NeighbourCells(after, middle);
+    const Neighbours around = NeighbourCells(after, middle);
     const int count = static_cast<int>(around.size());
     const int first = Engine::Random::Range(0, count);
     int second = Engine::Random::Range(0, count - 1);

@@ -16,8 +16,8 @@
 
 namespace Game {
 
-BoardChains::Kinds Board::VisibleKinds() const {
-    BoardChains::Kinds kinds;
+const BoardChains::Kinds& Board::VisibleKinds() {
+    BoardChains::Kinds& kinds = visibleKinds;
     kinds.columns = columns;
     kinds.rows = currentConfiguration && columns > 0 ? std::min(currentConfiguration->height, rows) : 0;
     kinds.cells.assign(static_cast<std::size_t>(kinds.columns) * static_cast<std::size_t>(kinds.rows), nullptr);
