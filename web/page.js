@@ -61,6 +61,7 @@ const storage = { syncing: false, again: false, writes: 0, failed: false };
 function storageUnavailable() {
   if (storage.failed) return;
   storage.failed = true;
+  document.body.dataset.storageNotices = String(Number(document.body.dataset.storageNotices || 0) + 1);
   const notice = document.getElementById('notice');
   notice.textContent = 'This browser does not keep the game\'s progress here; it will start afresh next time.';
   notice.hidden = false;

@@ -95,8 +95,9 @@ class Browser:
             if "method" in reply:
                 self.events.append(reply)
 
-    def open(self, url, width, height, scale=1, mobile=False):
-        """A new page at the size (in CSS pixels, at `scale` device pixels each), showing url."""
+    def open(self, url, width, height, scale=1, mobile=False, before=None):
+        """A new page at the size (in CSS pixels, at `scale` device pixels each), showing url; the
+        script `before` runs in every document of the page ahead of the document's own."""
         target = self.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
         self.session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True},
                                  session=False)["sessionId"]
@@ -106,6 +107,8 @@ class Browser:
                   {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
         if mobile:
             self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        if before:
+            self.send("Page.addScriptToEvaluateOnNewDocument", {"source": before})
         self.send("Page.navigate", {"url": url})
 
     def evaluate(self, expression):

@@ -194,6 +194,34 @@ def one_level(url):
     return failures
 
 
+# A browser that refuses the page its storage, as a private window may.
+NO_STORAGE = ("IDBFactory.prototype.open = function () {"
+              " throw new DOMException('storage is not allowed here', 'SecurityError'); };")
+
+
+def without_storage(url):
+    """The failures of a level played where the browser keeps nothing: the game must play on and
+    say so once, however many saves it makes."""
+    with Browser() as browser:
+        browser.open("about:blank", 540, 960, before=NO_STORAGE)
+        browser.send("Page.navigate", {"url": url + "?seed=7&autoplay=1&levels=1&trace=console"})
+        exit_code = browser.wait_for("document.body.dataset.exitCode", timeout=240)
+        notices = browser.evaluate("document.body.dataset.storageNotices || '0'")
+        text = browser.evaluate("document.getElementById('notice').textContent")
+        events = [json.loads(line) for line in browser.console_lines() if line.startswith("{")]
+        said = errors(browser)
+    failures = [f"a problem: {problem}" for problem in said]
+    if exit_code != "0":
+        failures.append(f"the run ended with code {exit_code}")
+    if not any(event["event"] == "level_completed" for event in events):
+        failures.append("no level was completed")
+    if not any(event["event"] == "save" for event in events):
+        failures.append("the run made no save to be refused")
+    if notices != "1" or "progress" not in text:
+        failures.append(f"the page said {notices} times that it keeps no progress: {text!r}")
+    return failures
+
+
 def without_webgl(url):
     """The failures of the page in a browser without WebGL, which must say so in words."""
     with Browser(extra_flags=["--disable-webgl"]) as browser:
@@ -331,6 +359,7 @@ def main():
                   "a level by the bot, then the next after a reload": one_level(url),
                   "a touch drag across three like tokens, then a hidden tab": touch_drag(url),
                   "a readable page without WebGL": without_webgl(url),
+                  "a level played where the browser keeps nothing": without_storage(url),
                   "a first download gzipped": first_download(args.site, url),
                   "an installable page": installable(url)}
     finally:
