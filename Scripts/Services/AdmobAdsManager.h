@@ -115,7 +115,7 @@ public:
 
 // The ads service: a plain object the game controller owns. Not copyable.
 //
-// Decisions of our own (the rest is as the game's design says):
+// What it does where a show or a load goes astray, and where the SDK's reports could be read two ways:
 // - A ShowRewarded while another rewarded show is still pending is answered NotReady at once and
 //   takes nothing from the cache, so that every rewarded promise settles exactly once.
 // - A rewarded show whose ad has not come up 10 seconds (real time) after it was asked to show
