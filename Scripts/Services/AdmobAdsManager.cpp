@@ -50,7 +50,9 @@ AdmobAdsManager::~AdmobAdsManager() = default;
 
 IAdsManager::IPromise AdmobAdsManager::Init() { return core->Init(); }
 
-EventView<const std::string&> AdmobAdsManager::OnRewardedShowStarted() { return EventView(core->OnRewardedShowStarted); }
+EventView<const std::string&> AdmobAdsManager::OnRewardedShowStarted() {
+    return EventView(core->OnRewardedShowStarted);
+}
 EventView<> AdmobAdsManager::OnRewardedAdLoaded() { return EventView(core->OnRewardedAdLoaded); }
 EventView<const std::string&> AdmobAdsManager::OnRewardedSuccessfully() {
     return EventView(core->OnRewardedSuccessfully);

@@ -13,7 +13,8 @@ namespace {
 // The network's public sample ids, from content, or built in when content lacks them.
 std::shared_ptr<const AdmobTestConfig> LoadTestIds() {
     if (auto test = Engine::Resources::Load<AdmobTestConfig>("AdmobTestConfig")) return test;
-    Engine::Log::Error("Admob Ads Manager: no \"AdmobTestConfig\" asset; the test records use the network's sample ids");
+    Engine::Log::Error(
+        "Admob Ads Manager: no \"AdmobTestConfig\" asset; the test records use the network's sample ids");
     return std::shared_ptr<const AdmobTestConfig>(std::shared_ptr<void>(), &AdmobTestConfig::SampleIds());
 }
 

@@ -78,7 +78,9 @@ struct AdsState {
     std::shared_ptr<MobileAds::BannerView> banner;
 
     // The unit ids in use; needs the configuration.
-    const AdsConfig& Ids(const AdsConfig& testIds) const { return config->useTestAds ? testIds : config->androidConfig; }
+    const AdsConfig& Ids(const AdsConfig& testIds) const {
+        return config->useTestAds ? testIds : config->androidConfig;
+    }
 };
 
 class AdmobAdsManager::Core : public std::enable_shared_from_this<Core> {

@@ -129,7 +129,8 @@ void AdmobAdsManager::Core::HandleRewardedInterstitialLoaded(RewardedInterstitia
         RetryLater(&Core::RequestRewardedInterstitial);
         return;
     }
-    ad->OnPresentFailed.Subscribe(BindAd<const MobileAds::AdError&>(ad, &Core::HandleRewardedInterstitialPresentFailed));
+    ad->OnPresentFailed.Subscribe(
+        BindAd<const MobileAds::AdError&>(ad, &Core::HandleRewardedInterstitialPresentFailed));
     ad->OnPresented.Subscribe(BindAd<>(ad, &Core::HandleRewardedInterstitialPresented));
     ad->OnDismissed.Subscribe(BindAd<>(ad, &Core::HandleRewardedInterstitialDismissed));
     ad->OnPaid.Subscribe(Bind<const MobileAds::AdValue&>(&Core::HandleRewardedInterstitialPaid));

@@ -31,7 +31,9 @@ Vantler::Core::IPromise<> AdmobAdsManager::Core::ShowInterstitial() {
     }
 }
 
-void AdmobAdsManager::Core::HandleInterstitialClosed(const InterstitialPtr& ad) { EndInterstitialShow(ad, std::nullopt); }
+void AdmobAdsManager::Core::HandleInterstitialClosed(const InterstitialPtr& ad) {
+    EndInterstitialShow(ad, std::nullopt);
+}
 
 void AdmobAdsManager::Core::HandleInterstitialShowFailed(const InterstitialPtr& ad, const MobileAds::AdError& error) {
     Engine::Log::Info("Admob Ads Manager: Interstitial failed to show: " + ErrorText(error.message));

@@ -19,7 +19,8 @@ public:
     // The ad's entry, taken out of the list, so that it reports no more; an empty entry when the
     // ad is not here. Let it go outside the service's lock.
     Entry Take(const AdPtr& ad) {
-        const auto found = std::find_if(shown.begin(), shown.end(), [&](const Entry& entry) { return entry.first == ad; });
+        const auto found =
+            std::find_if(shown.begin(), shown.end(), [&](const Entry& entry) { return entry.first == ad; });
         if (found == shown.end()) return Entry{};
         Entry taken = std::move(*found);
         shown.erase(found);
