@@ -811,7 +811,7 @@ TEST_F(AdsService, ABannerThatOpensReportsItsStateAndSwitchesItselfOnAgainOnTheM
 
 // ---- Threads and the trace ----------------------------------------------------------------------
 
-TEST_F(AdsService, EventsArriveOnTheThreadsTheDesignGivesThem) {
+TEST_F(AdsService, SdkFailuresArriveOnTheSdkThreadAndEverythingElseOnTheMainLoop) {
     Start();
     ASSERT_TRUE(network->FailLoad(OnlyLoad(AdFormat::Rewarded), "No fill."));
     FramesUntilTime(6);
