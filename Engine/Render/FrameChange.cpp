@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace Engine {
 namespace {
 
+// std::ranges::equal is not in the browser's library.
+template <class Range, class Same = std::equal_to<>>
+bool Equal(const Range& a, const Range& b, Same same = {}) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
 bool SameShapes(const DrawList& a, const DrawList& b) {
-    return a.Vertices().size() == b.Vertices().size() && std::ranges::equal(a.Indices(), b.Indices()) &&
-           std::ranges::equal(a.Commands(), b.Commands()) && std::ranges::equal(a.Texts(), b.Texts());
+    return a.Vertices().size() == b.Vertices().size() && Equal(a.Indices(), b.Indices()) &&
+           Equal(a.Commands(), b.Commands()) && Equal(a.Texts(), b.Texts());
 }
 
 float Distance(Vector2 a, Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -67,7 +74,7 @@ FrameDifference CompareFrames(DrawnFrame shown, DrawnFrame next, float driftPixe
     const auto sameCorner = [](const DrawVertex& a, const DrawVertex& b) {
         return a.position == b.position && a.uv == b.uv && a.color == b.color;
     };
-    if (std::ranges::equal(shown.list.Vertices(), next.list.Vertices(), sameCorner)) return {FrameChange::None};
+    if (Equal(shown.list.Vertices(), next.list.Vertices(), sameCorner)) return {FrameChange::None};
     FrameDifference difference{FrameChange::Drift};
     for (const DrawCommand& command : next.list.Commands()) {
         const float moved = LargestMove(shown.list, next.list, command);
