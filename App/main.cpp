@@ -23,6 +23,7 @@
 #include "App/FrameLoop.h"
 #include "App/RunLimits.h"
 #include "App/RunModes.h"
+#include "App/WindowPacing.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Assets/Scene.h"
@@ -227,16 +228,19 @@ public:
           window(world, {options.width, options.height}),
           sound(Engine::AudioSystem::Current()),
           typing(Engine::UI::Keyboard::Current()),
-          stage(world, window.Backend(), Engine::RenderStage::Frames::Every) {
+          stage(world, window.Backend(), Engine::RenderStage::Frames::Changed),
+          pacing(world, window, stage) {
         if (!options.screenshot.empty()) stage.ScreenshotAt(options.screenshotFrame, options.screenshot);
     }
 
     int DisplayFrameRate() const { return window.DisplayFrameRate(); }
+    Engine::MainLoop::Pacing Pacing() { return pacing.Pacing(); }
 
     bool KeepRunning() {
         if (Engine::Time::FrameCount() > 0) modes.AfterFrame();
         if (modes.LevelsDone() || !window.PumpEvents() || (options.frames != 0 && stage.FrameCount() >= options.frames))
             return false;
+        pacing.BeforeFrame();
         const double now = Engine::Time::UnscaledTimeSinceStart();
         modes.BeforeFrame(Engine::Input::Live(), Engine::Time::FrameCount() + 1, now - frameStart);
         frameStart = now;
@@ -258,13 +262,15 @@ private:
     // Typing for the text fields, read from the window's events.
     Engine::UI::SdlTextInput typing;
     Engine::RenderStage stage;
+    App::WindowPacing pacing;
     double frameStart = 0;
 };
 
 int RunWindowed(Engine::World& world, const Options& options, App::RunModes& modes) {
     auto run = std::make_shared<WindowedRun>(world, options, modes);
     return App::RunFrames(
-        world, [run] { return run->KeepRunning(); }, [run] { return run->Finish(); }, run->DisplayFrameRate());
+        world, [run] { return run->KeepRunning(); }, [run] { return run->Finish(); }, run->DisplayFrameRate(),
+        run->Pacing());
 }
 
 // What a run owns, made in this order and ended in the reverse one. On the heap, since in the

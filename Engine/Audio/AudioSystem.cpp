@@ -21,6 +21,7 @@ AudioSystem& AudioSystem::Current() {
 }
 
 void AudioSystem::Play(AudioClipView clip, float pitch, float volume, int owner) {
+    started.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard lock(mutex);
     pool.Start(clip, pitch, volume, owner);
 }

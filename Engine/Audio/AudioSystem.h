@@ -9,6 +9,8 @@
 //
 // One audio system is current at a time: the one constructed last and still alive, else a
 // process-wide default. Audio sources play on the current one.
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <span>
 
@@ -33,6 +35,8 @@ public:
     void StopAll();
     int PlayingCount() const;
     int PlayingCount(int owner) const;
+    // Sounds started so far; a window keeps its full frame rate in a frame that started one.
+    std::uint64_t StartedCount() const { return started.load(std::memory_order_relaxed); }
 
     // 0..1, applied to the whole mix; mute silences without stopping anything.
     void SetMasterVolume(float volume);
@@ -54,6 +58,7 @@ private:
     MixFormat format;
     float masterVolume = 1;
     bool muted = false;
+    std::atomic<std::uint64_t> started{0};
     AudioSystem* outer;
 };
 

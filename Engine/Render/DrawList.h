@@ -49,6 +49,8 @@ struct TextRun {
     Vector2 origin;             // target pixels
     Vector2 pivot{0.5f, 0.5f};  // the point of the text's box that sits at origin, from its top left
     float rotation = 0;         // degrees, counter-clockwise as seen on screen
+
+    friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
 struct DrawCommand {
@@ -56,6 +58,8 @@ struct DrawCommand {
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
     int text = -1;  // an index into Texts() for a line of text; -1 for triangles
+
+    friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
 class DrawList {

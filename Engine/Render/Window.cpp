@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <string_view>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -48,6 +50,17 @@ bool ToPlatformEvent(const SDL_Event& event, PlatformEvent& out) {
     }
 }
 
+// What the window shows may be gone after these, so the next frame is drawn even if unchanged.
+bool LosesPicture(std::uint8_t windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 struct Window::State {
@@ -76,6 +89,7 @@ struct Window::State {
     void Handle(const SDL_Event& event) {
         if (input && input->Handle(event)) return;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resized();
+        if (event.type == SDL_WINDOWEVENT && LosesPicture(event.window.event)) lostPicture = true;
         PlatformEvent platformEvent;
         if (ToPlatformEvent(event, platformEvent)) events.Handle(platformEvent);
     }
@@ -98,6 +112,7 @@ struct Window::State {
 #endif
 
     ApplicationEvents events;
+    bool lostPicture = true;
     bool videoStarted = false;
     SDL_Window* window = nullptr;
     std::unique_ptr<RenderBackend> backend;
@@ -145,6 +160,21 @@ bool Window::PumpEvents() {
 }
 
 bool Window::Paused() const { return state->events.Paused(); }
+
+bool Window::WaitForEvent(double seconds) {
+    const int milliseconds = static_cast<int>(std::ceil(seconds * 1000));
+    SDL_Event event;
+    const bool arrived = milliseconds > 0 ? SDL_WaitEventTimeout(&event, milliseconds) : SDL_PollEvent(&event);
+    if (!arrived) return false;
+    state->Handle(event);
+    return true;
+}
+
+bool Window::TakeLostPicture() { return std::exchange(state->lostPicture, false); }
+
+bool Window::Hidden() const {
+    return (SDL_GetWindowFlags(state->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
 
 void Window::Close() { state->events.Handle(PlatformEvent::CloseRequested); }
 

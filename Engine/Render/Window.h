@@ -3,7 +3,7 @@
 // application events of the platform.
 //
 //   Engine::Window window(world, {540, 960});
-//   Engine::RenderStage stage(world, window.Backend(), Engine::RenderStage::Frames::Every);
+//   Engine::RenderStage stage(world, window.Backend(), Engine::RenderStage::Frames::Changed);
 //   Engine::MainLoop::RunPaced(world, [&] { return window.PumpEvents(); }, window.DisplayFrameRate());
 //
 // PumpEvents runs between frames: touch and mouse events go to the input translator (read by the
@@ -43,6 +43,15 @@ public:
     // False once the window has been closed (OnApplicationQuit has been sent by then).
     bool PumpEvents();
     bool Paused() const;
+    // Waits up to seconds (0: does not wait) for the next event and handles it; false when none
+    // came. Between the frames of an idle window, so that a touch is seen at once however slow
+    // the frames are.
+    bool WaitForEvent(double seconds);
+    // True once since the window last lost its picture (uncovered, resized, shown again), which
+    // must then be drawn afresh even when nothing in it changed.
+    bool TakeLostPicture();
+    // Hidden or minimised: nothing drawn in it is seen.
+    bool Hidden() const;
     // What closing the window does, for a run that ends by itself: OnApplicationQuit, once.
     void Close();
     // The refresh rate of the window's display, or 60 when the display does not say.

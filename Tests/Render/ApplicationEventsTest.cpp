@@ -128,4 +128,25 @@ TEST_F(DummyWindow, ResizingChangesTheScreen) {
     EXPECT_TRUE(heard.empty());
 }
 
+// Between the frames of an idle window the loop waits on its events: a touch ends the wait and
+// is in the input at once; a resized window says its picture must be drawn afresh, once.
+TEST_F(DummyWindow, AnIdleWindowsWaitEndsAtATouchAndAResizedPictureIsDrawnAgain) {
+    EXPECT_TRUE(window.PumpEvents());
+    EXPECT_TRUE(window.TakeLostPicture());  // nothing shown yet
+    EXPECT_FALSE(window.TakeLostPicture());
+    EXPECT_FALSE(window.Hidden());
+    SDL_SetWindowSize(window.Native(), 240, 400);
+    EXPECT_TRUE(window.PumpEvents());
+    EXPECT_TRUE(window.TakeLostPicture());
+    EXPECT_FALSE(window.TakeLostPicture());
+
+    EXPECT_FALSE(window.WaitForEvent(0));
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&press);
+    EXPECT_TRUE(window.WaitForEvent(10));
+    EXPECT_TRUE(Input::Live().Mouse(MouseButton::Left).held);
+}
+
 }  // namespace
