@@ -159,7 +159,9 @@ def interface(kinds):
 def board():
     return obj("Board", [
         comp("Board",
-             cellUsageDelay=0.1, cellUsageDelayDecrease=0.01, minCellUsageDelay=0.06,
+             # Gaps of 0.07 s down to 0.04 s: an 8-token chain has reached the picture 0.9 s after
+             # its release, so the next swipe is not lost waiting for the flights.
+             cellUsageDelay=0.07, cellUsageDelayDecrease=0.01, minCellUsageDelay=0.04,
              maxFallSpeed=9, fallAcceleration=40, startAcceleration=24,
              # The flight: eases out of the board and into the picture, swelling a little on the way.
              tokenMoveToHeroCurve=curve(key(0, 0, 0, 0.4), key(0.55, 0.72, 1.4, 1.4), key(1, 1)),
