@@ -107,6 +107,7 @@ std::string GameLayout::LevelTitle(int levelsCompleted) {
 
 void GameLayout::Awake() {
     if (cam) authoredOrthographicSize = cam->orthographicSize;
+    if (background) authoredBackgroundTiles = background->gameObject().LocalScale();
     FitScreen(true);
     FitBoard(nullptr);
     if (levelLabel) levelLabel->text.clear();
@@ -181,7 +182,7 @@ void GameLayout::FitBackground() {
     };
     Engine::GameObject& object = background->gameObject();
     const Engine::Vector3 centre = object.Position();
-    const Engine::Vector3 authored = object.LocalScale();
+    const Engine::Vector3 authored = authoredBackgroundTiles;
     const int across = tilesFor(std::max(std::abs(view.min.x - centre.x), std::abs(view.max.x - centre.x)),
                                 static_cast<int>(authored.x + 0.5f));
     const int down = tilesFor(std::max(std::abs(view.min.y - centre.y), std::abs(view.max.y - centre.y)),

@@ -134,6 +134,7 @@ private:
     float fittedBanner = -1;
     Engine::AssetPtr<BoardConfiguration> shownLayout;
     float authoredOrthographicSize = 0;
+    Engine::Vector3 authoredBackgroundTiles = Engine::Vector3::One();  // its scale: tiles each way
     std::vector<Engine::Handle<Engine::SpriteRenderer>> tiles;
     Engine::Handle<GameManager> manager;
 };

@@ -122,6 +122,42 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
                              return fmt::format("{0}x{1}", info.param.width, info.param.height);
                          });
 
+class TurnedWindow : public GameWorld {};
+
+TEST_F(TurnedWindow, TurningToLandscapeAndBackRefitsTheLevelInPlayAndLeavesNothingBehind) {
+    LoadGame();
+    Tap("Interface/Start Panel/Card/Play Button");
+    Seconds(1);
+    WaitForRest();
+    const auto* layout = Engine::FindObjectOfType<Game::GameLayout>();
+    ASSERT_NE(layout, nullptr);
+    const auto snapshot = [&] {
+        const Engine::Vector3 cell = TheBoard().gameObject().TransformPoint({0, 0, 0});
+        const Engine::Vector3 picture = manager->CurrentLevelView()->gameObject().Position();
+        const Engine::Vector3 background = Find("Background").LocalScale();
+        return std::vector<float>{cell.x, cell.y, picture.x, picture.y, background.x, background.y,
+                                  Engine::Camera::Main()->orthographicSize};
+    };
+    const std::vector<float> upright = snapshot();
+
+    Engine::Screen::SetSize(1920, 1080);
+    Frames(1);
+    EXPECT_EQ(layout->Screen().arrangement, Game::ScreenFit::Arrangement::SideBySide);
+    const Engine::Vector3 cell = TheBoard().gameObject().TransformPoint({0, 0, 0});
+    EXPECT_NEAR(cell.x, layout->Current().origin.x, 1e-4);
+    EXPECT_NEAR(cell.y, layout->Current().origin.y, 1e-4);
+    const Engine::Vector3 picture = manager->CurrentLevelView()->gameObject().Position();
+    EXPECT_NEAR(picture.x, layout->Screen().pictureCentre.x, 1e-4);
+    EXPECT_LT(picture.x, cell.x);  // beside the board, on its left
+    EXPECT_GT(Find("Background").LocalScale().x, upright[4]);
+
+    Engine::Screen::SetSize(540, 960);
+    Frames(1);
+    EXPECT_EQ(layout->Screen().arrangement, Game::ScreenFit::Arrangement::Stacked);
+    const std::vector<float> back = snapshot();
+    for (std::size_t i = 0; i < upright.size(); ++i) EXPECT_NEAR(back[i], upright[i], 1e-4) << i;
+}
+
 TEST(ScreenFit, TheTallFrameIsTheAuthoredOneAndWideWindowsPutThePictureBesideTheBoard) {
     const Game::ScreenFit::Content content;
     const auto tall = Game::ScreenFit::Compute({540, 960}, 75, content);
