@@ -145,6 +145,7 @@ void Board::Build(Engine::AssetPtr<BoardConfiguration> configuration) {
     selection.clear();
     previouslyTouchedToken = nullptr;
     walking = false;
+    nudged = nullptr;
     glides.clear();
     reportedNoRoom = false;
     chainCheckDue = true;
@@ -379,9 +380,11 @@ void Board::ClearSelection() {
 
 void Board::ProcessTouchingCells() {
     const GameManager* manager = GameManager::Instance();
-    if (isApplyingSelection || hasFallingPieces || IsReshuffling() || manager == nullptr ||
-        manager->Phase().Value() != GamePhase::Playing) {
+    const bool playing = manager != nullptr && manager->Phase().Value() == GamePhase::Playing;
+    if (!playing) DropHeldChain();
+    if (isApplyingSelection || hasFallingPieces || IsReshuffling() || !playing) {
         walking = false;
+        if (playing) AnswerIgnoredTouch();
         return;
     }
     if (IsTouchingBoard()) {
@@ -397,6 +400,7 @@ void Board::ProcessTouchingCells() {
         return;
     }
     walking = false;
+    nudged = nullptr;
     if (static_cast<int>(selection.size()) >= MinSelectionCount)
         StartRoutine(ApplySelection());
     else

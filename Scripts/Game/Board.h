@@ -185,6 +185,11 @@ private:
     // One probe at a point. With mayJoin false a token that qualifies is left alone (WouldJoin).
     ProbeResult Probe(Engine::Vector2 point, bool mayJoin);
     static bool IsAdjacent(const TokenView& cell1, const TokenView& cell2);
+    // Hand-offs. Drops a chain the player still holds (never one being collected) and undims the
+    // board: the level has ended under it.
+    void DropHeldChain();
+    // A touch the board cannot take now: the token under it gets a nudge, once per token a drag.
+    void AnswerIgnoredTouch();
     void SetCurrentToken(const Token* token);
     void ClearSelection();
 
@@ -209,6 +214,8 @@ private:
     int waypointCount = 0;
     std::uint32_t walkDrag = 0;
     bool walking = false;
+    // The token last nudged during this drag.
+    Engine::Handle<TokenView> nudged;
     Engine::Handle<TokenView> previouslyTouchedToken;
     Engine::AssetPtr<BoardConfiguration> currentConfiguration;
     std::vector<Engine::Handle<TokenView>> tokens;

@@ -1,14 +1,20 @@
 #pragma once
-// Fits the game to the screen: the camera shows at least the width the layout was authored for,
-// and every level's board is centred and sized in the board's area, with its tray and cell tiles
-// behind it and the sprite mask over the rows above it, where new tokens wait. It also names the
-// level being played ("Level 7") on a label, when one is authored.
+// Fits the game to the screen, whatever its shape: the picture and the board stacked or side by
+// side (ScreenFit picks the larger), the banner's strip kept clear, the background over the whole
+// view, the level's name ("Level 7") over the picture. Every level's board is centred and sized in
+// the board's area, with its tray and cell tiles behind it and the sprite mask over the rows above
+// it, where new tokens wait.
 //
-// The area is centred on this component's object. Cells are square, as large as the area allows
-// up to maxCellSize, so a small board has big tokens and an 8x8 board still fits. A cell that the
-// layout leaves empty (a hole) gets no tile. Before the first level the tray shows an empty board
-// of defaultColumns x defaultRows. The board is re-fitted when a level starts (after it is built:
-// moving the board object moves its tokens with it).
+// The board's area is centred on this component's object, which the fit moves. Cells are square,
+// as large as the area allows up to maxCellSize, so a small board has big tokens and an 8x8 board
+// still fits. A cell gets a tile when a token can come to rest in it (TileCells). Before the first
+// level the tray shows an empty board of defaultColumns x defaultRows. The board is re-fitted when
+// a level starts (after it is built: moving the board object moves its tokens with it) and when
+// the screen changes shape.
+//
+// Anchors: Area() gives where the picture, the board or the banner lie on the screen now, and
+// ScreenPoint() where a world point is, as fractions of the screen (RectTransform's anchor
+// units), so a widget can follow them from frame to frame.
 #include <string>
 #include <vector>
 
@@ -25,6 +31,7 @@
 #include "Scripts/Game/BoardConfiguration.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/Level.h"
+#include "Scripts/Game/ScreenFit.h"
 
 namespace Game {
 
@@ -47,6 +54,15 @@ public:
     Engine::Handle<Engine::SpriteMask> mask;
     Engine::Handle<Engine::UI::Label> levelLabel;  // empty until the first level starts
     Engine::Handle<Engine::UI::Label> resumeLabel;  // on the start panel
+    Engine::Handle<Engine::GameObject> levelPoint;   // where pictures are placed: moved with the fit
+    Engine::Handle<Engine::SpriteRenderer> pictureCard;
+    Engine::Vector2 pictureSize{8, 6};  // world units of the card
+    float titleBand = 0.75f;            // world units above the card for the level's name...
+    float titleLift = 0.4167f;          // ...whose centre is this far above the card's top
+    float pictureGap = 0.25f;           // world units between the card and the board's area
+    Engine::Handle<Engine::SpriteRenderer> background;  // tiled over the whole view
+    float backgroundTile = 4;           // world units of one background tile
+    bool keepBannerClear = true;        // keep the bottom strip a banner takes free of the game
 
     // Where a board of columns x rows goes in an area centred on `centre`.
     struct Fit {
@@ -59,8 +75,11 @@ public:
                        float trayPadding);
     // The player's count of a level: the levels completed before it, plus one.
     static std::string LevelTitle(int levelsCompleted);
-    // The camera's half height that shows at least minWidth across at that aspect.
-    static float OrthographicSizeFor(float authoredSize, float minWidth, float aspect);
+    // The cells a token can come to rest in, column-major within the layout's rows, and the
+    // stones. A column keeps its number of tokens (a collected token's replacement enters the same
+    // column): each stretch below a stone holds its own tokens on its floor, and the stretch above
+    // the highest stone ends up holding every token of the column, as far as it reaches.
+    static std::vector<bool> TileCells(const BoardConfiguration& layout);
 
     GameLayout() = default;
     GameLayout(const GameLayout& other);
@@ -70,6 +89,12 @@ public:
     const Fit& Current() const { return current; }
     // The tiles shown now.
     int TileCount() const;
+    const ScreenFit::Fit& Screen() const { return screen; }
+
+    // Anchors, in world units and as fractions of the screen.
+    enum class Region { Picture, Board, Banner };
+    ScreenFit::Rect Area(Region region) const;
+    Engine::Vector2 ScreenPoint(Engine::Vector2 world) const;
 
     static constexpr auto Describe() {
         using Engine::Field;
@@ -81,7 +106,12 @@ public:
             Field("maskLift", &GameLayout::maskLift), Field("defaultColumns", &GameLayout::defaultColumns),
             Field("defaultRows", &GameLayout::defaultRows), Field("tray", &GameLayout::tray),
             Field("tile", &GameLayout::tile), Field("mask", &GameLayout::mask),
-            Field("levelLabel", &GameLayout::levelLabel), Field("resumeLabel", &GameLayout::resumeLabel));
+            Field("levelLabel", &GameLayout::levelLabel), Field("resumeLabel", &GameLayout::resumeLabel),
+            Field("levelPoint", &GameLayout::levelPoint), Field("pictureCard", &GameLayout::pictureCard),
+            Field("pictureSize", &GameLayout::pictureSize), Field("titleBand", &GameLayout::titleBand),
+            Field("titleLift", &GameLayout::titleLift), Field("pictureGap", &GameLayout::pictureGap),
+            Field("background", &GameLayout::background), Field("backgroundTile", &GameLayout::backgroundTile),
+            Field("keepBannerClear", &GameLayout::keepBannerClear));
     }
 
 protected:
@@ -92,11 +122,19 @@ protected:
 
 private:
     void OnLevelStarted(const Level& level);
-    void FitCamera();
+    // Fits everything to the screen when its size differs from the one last fitted.
+    void FitScreen(bool always);
+    void FitBackground();
+    void FitTitle();
     Engine::SpriteRenderer* TileAt(std::size_t index);
 
     Fit current;
+    ScreenFit::Fit screen;
+    Engine::Vector2 fittedScreen{-1, -1};
+    float fittedBanner = -1;
+    Engine::AssetPtr<BoardConfiguration> shownLayout;
     float authoredOrthographicSize = 0;
+    Engine::Vector3 authoredBackgroundTiles = Engine::Vector3::One();  // its scale: tiles each way
     std::vector<Engine::Handle<Engine::SpriteRenderer>> tiles;
     Engine::Handle<GameManager> manager;
 };

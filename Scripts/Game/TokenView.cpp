@@ -1,8 +1,12 @@
 #include "Scripts/Game/TokenView.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "Engine/Anim/Animator.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/GameObject.h"
+#include "Engine/Core/Time.h"
 #include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/SpriteRenderer.h"
 #include "Scripts/Utils/Pool.h"
@@ -68,6 +72,27 @@ void TokenView::Bounce(float& duration) {
     if (animator) animator->SetTrigger(BounceHash);
 }
 
+void TokenView::Nudge() {
+    if (nudging || !root) return;
+    StartRoutine(NudgeRoutine());
+}
+
+// Two and a half swings that die away, on the picture's root only: the token's own position is
+// the board's, and the bounce and the fade animate the root's scale and alpha, not its place.
+Engine::Routine TokenView::NudgeRoutine() {
+    nudging = true;
+    float elapsed = 0;
+    while (elapsed < nudgeDuration && root) {
+        const float t = elapsed / nudgeDuration;
+        const float swing = nudgeDistance * (1 - t) * std::sin(t * 5 * std::numbers::pi_v<float>);
+        root->SetLocalPosition({swing, 0, 0});
+        co_await Engine::NextFrame{};
+        elapsed += Engine::Time::DeltaTime();
+    }
+    if (root) root->SetLocalPosition(Engine::Vector3{});
+    nudging = false;
+}
+
 void TokenView::DisableMask() {
     if (sprite) {
         sprite->maskInteraction = Engine::SpriteMaskInteraction::None;
@@ -96,7 +121,11 @@ void TokenView::Reuse() {
     SetAlpha(sprite.Get(), 1);
     SetAlpha(selectionSprite.Get(), 1);
     if (connectionLine) connectionLine->SetEnabled(false);
-    if (root) root->SetLocalScale(Engine::Vector3::One());
+    if (root) {
+        root->SetLocalScale(Engine::Vector3::One());
+        root->SetLocalPosition(Engine::Vector3{});
+    }
+    nudging = false;
     gameObject().SetLocalScale(defaultScale);
     onBoard = false;
 }

@@ -5,7 +5,7 @@
 // Token views come from the pool of their kind's template (Pool<TokenView>) and go back there at
 // the end of their fade; the board borrows them. Reuse (run by the pool on every hand-out) brings a
 // returning token back to its neutral look: masked, default draw order, unselected, opaque, line
-// hidden, "FadeOut" cleared, authored size.
+// hidden, "FadeOut" cleared, authored size, no shake.
 #include <array>
 
 #include "Engine/Anim/Animator.h"
@@ -31,6 +31,8 @@ public:
     Engine::Handle<Engine::LineRenderer> connectionLine;
     float fadeDuration = 0.5f;   // seconds of game time from FadeOut to the pool
     float bounceDuration = 0.5f;  // what Bounce reports
+    float nudgeDuration = 0.24f;  // seconds of game time
+    float nudgeDistance = 0.07f;  // the shake's widest swing, in the token's own units
 
     static const int BounceHash;
     static const int FadeOutHash;
@@ -59,6 +61,11 @@ public:
     void ConnectTo(Engine::Vector3 point);
     // Fires "Bounce"; duration receives bounceDuration.
     void Bounce(float& duration);
+    // A small sideways shake of the token's picture, nudgeDuration long, that changes nothing
+    // else: a touch the board cannot take now (a chain is being collected, tokens fall) is still
+    // felt. A nudge already under way goes on rather than starting again.
+    void Nudge();
+    bool IsNudging() const { return nudging; }
     // Frees the token from sprite masks and draws it one step above its usual order: it leaves
     // the board for the picture.
     void DisableMask();
@@ -85,13 +92,17 @@ public:
                                            Field("selectionSprite", &TokenView::selectionSprite),
                                            Field("connectionLine", &TokenView::connectionLine),
                                            Field("fadeDuration", &TokenView::fadeDuration),
-                                           Field("bounceDuration", &TokenView::bounceDuration));
+                                           Field("bounceDuration", &TokenView::bounceDuration),
+                                           Field("nudgeDuration", &TokenView::nudgeDuration),
+                                           Field("nudgeDistance", &TokenView::nudgeDistance));
     }
 
 protected:
     void Awake() override;
 
 private:
+    Engine::Routine NudgeRoutine();
+
     Engine::Vector3 computedPosition{};
     Vector2Int position{};
     Engine::AssetPtr<Token> config;
@@ -106,6 +117,7 @@ private:
     bool inUse = false;
     bool isSelected = false;
     bool onBoard = false;
+    bool nudging = false;
 };
 
 // The two entry points of the token-view pools.

@@ -58,13 +58,14 @@ inline std::string Quoted(const std::string& argument) {
 struct Result {
     int exitCode = -1;
     std::string errors;  // standard error
+    std::string output;  // standard output
 };
 
 // The longest any one run may take: a run that hangs fails its test (exit code 124) instead of
 // holding up the suite.
 constexpr int RunSeconds = 600;
 
-// The program with these arguments; standard output is dropped, standard error kept.
+// The program with these arguments, its standard output and error kept.
 inline Result RunProgram(const std::vector<std::string>& arguments, const Scratch& scratch) {
     std::string command = fmt::format("timeout {0} ", RunSeconds) + Quoted(LINKPAINT_BINARY);
     for (const std::string& argument : arguments) {
@@ -72,12 +73,13 @@ inline Result RunProgram(const std::vector<std::string>& arguments, const Scratc
         command += Quoted(argument);
     }
     const fs::path errors = scratch / "stderr.txt";
-    command += " >/dev/null 2>";
-    command += Quoted(errors.string());
+    const fs::path output = scratch / "stdout.txt";
+    command += " >" + Quoted(output.string()) + " 2>" + Quoted(errors.string());
     const int status = std::system(command.c_str());
     Result result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.errors = ReadFile(errors);
+    result.output = ReadFile(output);
     return result;
 }
 

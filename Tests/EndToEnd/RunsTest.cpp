@@ -252,5 +252,19 @@ TEST(CommandLine, NumberFlagsRefuseNaNAndInfinities) {
         }
 }
 
+TEST(CommandLine, HelpNamesEveryShippedScene) {
+    Scratch scratch;
+    const Result run = RunProgram({"--help"}, scratch);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    int scenes = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(LINKPAINT_RESOURCES) / "Scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        ++scenes;
+        const std::string name = entry.path().stem().string();
+        EXPECT_NE(run.output.find(" " + name + " ("), std::string::npos) << name << " in\n" << run.output;
+    }
+    EXPECT_GE(scenes, 3);
+}
+
 }  // namespace
 }  // namespace EndToEnd

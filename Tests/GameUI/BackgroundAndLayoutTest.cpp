@@ -1,11 +1,15 @@
 // The scrolling background and the fit of the camera and of every level's board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Engine/Assets/Material.h"
 #include "Scripts/Game/MaterialOffsetAnimation.h"
+#include "Scripts/Game/ScreenFit.h"
 #include "Tests/GameUI/GameUITesting.h"
 
 namespace GameUITest {
@@ -83,10 +87,71 @@ TEST(BoardFit, CellsAreAsLargeAsTheAreaAllowsUpToTheLargest) {
 }
 
 TEST(BoardFit, TheCameraWidensOnANarrowScreenOnly) {
-    EXPECT_FLOAT_EQ(Game::GameLayout::OrthographicSizeFor(8, 9, 9.0f / 16), 8);
-    EXPECT_FLOAT_EQ(Game::GameLayout::OrthographicSizeFor(8, 9, 3.0f / 4), 8);
+    const Game::ScreenFit::Content content;  // 9 across and 16 tall, as authored
+    const auto halfHeight = [&](float width, float height) {
+        return Game::ScreenFit::Compute({width, height}, 0, content).orthographicSize;
+    };
+    EXPECT_FLOAT_EQ(halfHeight(540, 960), 8);
+    EXPECT_FLOAT_EQ(halfHeight(768, 1024), 8);
     // 9:19.5 would show only 7.4 across at 8.
-    EXPECT_NEAR(Game::GameLayout::OrthographicSizeFor(8, 9, 9.0f / 19.5f), 9.75f, 1e-4);
+    EXPECT_NEAR(halfHeight(540, 1170), 9.75f, 1e-4);
+}
+
+// A layout drawn as text, top row first: R a token, S a stone, '.' no token.
+std::shared_ptr<Game::BoardConfiguration> Drawn(const std::vector<std::string>& rowsTopFirst) {
+    static const auto token = std::make_shared<Game::Token>();
+    static const auto stone = [] {
+        auto kind = std::make_shared<Game::Token>();
+        kind->isStatic = true;
+        return kind;
+    }();
+    auto layout = std::make_shared<Game::BoardConfiguration>();
+    layout->height = static_cast<int>(rowsTopFirst.size());
+    layout->width = static_cast<int>(rowsTopFirst.front().size());
+    for (int y = 0; y < layout->height; ++y)
+        for (int x = 0; x < layout->width; ++x) {
+            const char c = rowsTopFirst[static_cast<std::size_t>(layout->height - 1 - y)][static_cast<std::size_t>(x)];
+            Game::CellPosition cell;
+            cell.position = {x, y};
+            if (c == 'R') cell.token = token;
+            if (c == 'S') cell.token = stone;
+            layout->cells.push_back(cell);
+        }
+    return layout;
+}
+
+// The tiles, drawn the same way: '#' a tile, '.' none.
+std::vector<std::string> TilesOf(const Game::BoardConfiguration& layout) {
+    const std::vector<bool> tiles = Game::GameLayout::TileCells(layout);
+    std::vector<std::string> rows(static_cast<std::size_t>(layout.height), std::string(static_cast<std::size_t>(layout.width), '.'));
+    for (int x = 0; x < layout.width; ++x)
+        for (int y = 0; y < layout.height; ++y)
+            if (tiles[static_cast<std::size_t>(x * layout.height + y)])
+                rows[static_cast<std::size_t>(layout.height - 1 - y)][static_cast<std::size_t>(x)] = '#';
+    return rows;
+}
+
+TEST(BoardTiles, EveryCellATokenCanComeToRestInHasATile) {
+    const struct {
+        const char* what;
+        std::vector<std::string> layout, tiles;
+    } cases[] = {
+        {"a full board", {"RR", "RR"}, {"##", "##"}},
+        // Tokens over a hole fall into it; the column keeps two tokens, on its floor.
+        {"holes under tokens", {"R.R", "R.R", "..R"}, {"..#", "#.#", "#.#"}},
+        {"a column with no token stays bare", {"R.", "R."}, {"#.", "#."}},
+        {"a pyramid keeps its shape", {".R.", "RRR"}, {".#.", "###"}},
+        // Below a stone tokens settle onto the floor and, once collected, are never replaced:
+        // their replacements pile up above the highest stone.
+        {"a stone mid-column", {"R", "S", ".", "R"}, {"#", "#", ".", "#"}},
+        {"replacements from below the stone", {".", "R", "S", "R"}, {"#", "#", "#", "#"}},
+        {"tokens between stones settle on the lower one", {"S", "R", ".", "S", "."}, {"#", ".", "#", "#", "."}},
+        {"a stone with nothing to collect", {".", "S", "."}, {".", "#", "."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TilesOf(*Drawn(c.layout)), c.tiles);
+    }
 }
 
 class SceneLayout : public GameWorld {};
@@ -101,9 +166,8 @@ TEST_F(SceneLayout, EveryLevelsBoardFitsItsAreaWithTilesWhereTokensStandAndTheMa
         SCOPED_TRACE("level " + std::to_string(level->number));
         manager->Begin(level);
         const Game::BoardConfiguration& board = *level->board;
-        int tokens = 0;
-        for (const auto& cell : board.cells) tokens += cell.token && cell.position.y < board.height ? 1 : 0;
-        EXPECT_EQ(layout->TileCount(), tokens);
+        const std::vector<bool> resting = Game::GameLayout::TileCells(board);
+        EXPECT_EQ(layout->TileCount(), std::count(resting.begin(), resting.end(), true));
         const auto& fit = layout->Current();
         EXPECT_NEAR(fit.origin.x + fit.cell * static_cast<float>(board.width - 1) / 2, centre.x, 1e-4);
         EXPECT_LE(fit.traySize.x, layout->areaSize.x + 1e-4);
@@ -119,6 +183,49 @@ TEST_F(SceneLayout, EveryLevelsBoardFitsItsAreaWithTilesWhereTokensStandAndTheMa
         EXPECT_LT(maskBottom, fit.top + fit.cell * 0.1f);
         EXPECT_GT(maskCentre.y + layout->maskHeight / 2, fit.origin.y + fit.cell * static_cast<float>(2 * board.height));
     }
+}
+
+TEST_F(SceneLayout, EveryTokenThatCameToRestStandsOnATile) {
+    LoadGame();
+    const auto kind = [](const char* name) { return Engine::Resources::Load<Game::Token>(std::string("Tokens/") + name); };
+    // Top row first; the middle row is left empty, so the two rows above fall into it.
+    const std::vector<std::vector<const char*>> rows{
+        {"Red", "Blue", "Green", "Yellow"}, {"Blue", "Green", "Yellow", "Red"}, {}, {"Green", "Yellow", "Red", "Blue"}};
+    auto board = std::make_shared<Game::BoardConfiguration>();
+    board->width = 4;
+    board->height = static_cast<int>(rows.size());
+    for (const char* name : {"Red", "Blue", "Green", "Yellow"}) board->possibleTokens.push_back(kind(name));
+    for (int y = 0; y < board->height; ++y)
+        for (int x = 0; x < board->width; ++x) {
+            const auto& row = rows[static_cast<std::size_t>(board->height - 1 - y)];
+            Game::CellPosition cell;
+            cell.position = {x, y};
+            if (!row.empty()) cell.token = kind(row[static_cast<std::size_t>(x)]);
+            board->cells.push_back(cell);
+        }
+    auto level = std::make_shared<Game::Level>();
+    level->number = 1;
+    level->board = board;
+    Tap("Interface/Start Panel/Card/Play Button");
+    manager->Begin(level);
+    Seconds(1);
+    WaitForRest();
+
+    const Engine::GameObject& tiles = Find("Board Frame/Tiles");
+    int resting = 0;
+    for (const auto& token : TheBoard().Tokens()) {
+        if (!token || token->Position().y >= board->height) continue;
+        ++resting;
+        const Engine::Vector3 at = token->gameObject().Position();
+        bool onTile = false;
+        for (int i = 0; i < tiles.ChildCount(); ++i) {
+            const Engine::GameObject& tile = tiles.Child(i);
+            const Engine::Vector3 t = tile.Position();
+            onTile = onTile || (tile.ActiveSelf() && std::abs(t.x - at.x) < 0.01f && std::abs(t.y - at.y) < 0.01f);
+        }
+        EXPECT_TRUE(onTile) << "the token in cell (" << token->Position().x << ", " << token->Position().y << ")";
+    }
+    EXPECT_EQ(resting, 12);
 }
 
 TEST_F(SceneLayout, TheSameSeedDealsTheSameBoards) {

@@ -5,6 +5,9 @@ show more above and below, never less across):
     y  7.25 .. 1.25   the picture on its card (top ~40%), centred on the level point; its name above
     y  1.0 .. -6.6    the board's area, 8.6 x 7.6; the board is fitted into it for every level
     y -6.6 .. -8      free for a banner: nothing to touch there
+On wider screens the game's layout (GameLayout) moves the camera, the card, the level point and
+the board's area: the picture beside the board when that shows them larger, the banner's strip
+always clear.
 The interface is a 1080x1920 canvas over the game; panels are centred over a dimmed game.
 """
 from .objects import comp, curve, key, obj, rgba, vec2
@@ -15,6 +18,10 @@ BOARD_AREA_CENTRE = (0, -2.8)
 BOARD_AREA_SIZE = (8.6, 7.6)
 BACKGROUND_TILE = 4  # world units of one background tile (512 px at 128 per unit)
 BACKGROUND_TILES = (3, 7)
+PICTURE_CARD_SIZE = (8, 6)  # world units (1024x768 px at 128 per unit)
+TITLE_BAND = 0.75           # above the card, up to the frame's top, for the level's name
+TITLE_LIFT = 0.4167         # from the card's top to the name's centre (40 px of 1920 below the top)
+PICTURE_GAP = 0.25          # between the card and the board's area
 
 PLUM = rgba(0.29, 0.21, 0.42)
 SOFT_PLUM = rgba(0.45, 0.39, 0.56)
@@ -159,7 +166,9 @@ def interface(kinds):
 def board():
     return obj("Board", [
         comp("Board",
-             cellUsageDelay=0.1, cellUsageDelayDecrease=0.01, minCellUsageDelay=0.06,
+             # Gaps of 0.07 s down to 0.04 s: an 8-token chain has reached the picture 0.9 s after
+             # its release, so the next swipe is not lost waiting for the flights.
+             cellUsageDelay=0.07, cellUsageDelayDecrease=0.01, minCellUsageDelay=0.04,
              maxFallSpeed=9, fallAcceleration=40, startAcceleration=24,
              # The flight: eases out of the board and into the picture, swelling a little on the way.
              tokenMoveToHeroCurve=curve(key(0, 0, 0, 0.4), key(0.55, 0.72, 1.4, 1.4), key(1, 1)),
@@ -175,7 +184,10 @@ def board_frame():
         "GameLayout", cam="Main Camera", minVisibleWidth=9.0, board="Board", areaSize=vec2(*BOARD_AREA_SIZE),
         maxCellSize=1.15, trayPadding=0.24, tileSize=0.92, maskHeight=18, maskLift=0.05, defaultColumns=7,
         defaultRows=7, tray="Board Frame/Tray", tile="Board Frame/Tiles/Tile", mask="Board Frame/Mask",
-        levelLabel="Interface/Level Label", resumeLabel="Interface/Start Panel/Card/Resume Label")],
+        levelLabel="Interface/Level Label", resumeLabel="Interface/Start Panel/Card/Resume Label",
+        levelPoint="Level Point", pictureCard="Picture Card", pictureSize=vec2(*PICTURE_CARD_SIZE),
+        titleBand=TITLE_BAND, titleLift=TITLE_LIFT, pictureGap=PICTURE_GAP, background="Background",
+        backgroundTile=BACKGROUND_TILE, keepBannerClear=True)],
         position=(x, y), children=[
             obj("Tray", [comp("SpriteRenderer", sprite="Sprites/UI/Board", sortingOrder=-20)]),
             obj("Tiles", children=[
