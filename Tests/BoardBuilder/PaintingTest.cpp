@@ -52,6 +52,16 @@ TEST_F(Painting, SelectingMovesTheGreenTintAndSelectingAgainClearsIt) {
     EXPECT_TRUE(Marked().empty());
 }
 
+TEST_F(Painting, ASelectedKindKeepsItsOwnPictureAndColoursBehindTheGreenTint) {
+    Open();
+    for (const char* kind : {"Red", "Blue"}) {
+        ClickPalette(kind);
+        EXPECT_EQ(TintOf(kind), Green) << kind;
+        EXPECT_EQ(IconOf(PaletteButton(kind)).color, White) << kind << ": the tint must not recolour the kind";
+        EXPECT_EQ(IconOf(PaletteButton(kind)).sprite, PictureOf(kind)) << kind;
+    }
+}
+
 TEST_F(Painting, WithNothingSelectedAnEmptyCellStaysEmptyAndAPaintedOneIsCleared) {
     Open();
     ClickBoard("Board 1");

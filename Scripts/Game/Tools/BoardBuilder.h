@@ -23,6 +23,12 @@
 // authored, so a tall board stays inside the grid too. The grid is then fitted to the cells (s width
 // by s height, centred where the authored grid was), and cell (x, y) sits at (s x, s y) from its
 // bottom left.
+//
+// Play opens a playtest (Playtest) of the grid as drawn, saved or not, with the picture of the level
+// typed in levelNumber, else of the first level that plays the loaded board, else of the first
+// level; Back returns here with the grid, its name and that level as they were. Place makes the
+// level typed in levelNumber play the stored board named in newBoardName (LevelStore), and
+// levelsLabel lists the levels that play the loaded board.
 // Main thread only.
 #include <optional>
 #include <string>
@@ -68,6 +74,10 @@ public:
     Engine::Handle<Engine::UI::TextInput> newBoardName;
     Engine::Handle<Engine::UI::RectTransform> grid;
     Engine::Handle<Engine::UI::Label> messageLabel;
+    Engine::Handle<Engine::UI::Button> playButton;
+    Engine::Handle<Engine::UI::Button> placeButton;
+    Engine::Handle<Engine::UI::TextInput> levelNumber;
+    Engine::Handle<Engine::UI::Label> levelsLabel;
     // The grid's size; a loaded board's replaces it.
     int width = 7;
     int height = 7;
@@ -80,6 +90,12 @@ public:
     void OnCellClick(int x, int y);
     // Keeps the grid as the board named in newBoardName, after the checks above.
     void SaveBoard();
+    // Plays the grid as drawn (see above); ignored before a board is loaded.
+    void PlayBoard();
+    // Makes the level in levelNumber play the board named in newBoardName, which must be stored.
+    void PlaceInLevel();
+    // The level whose picture a playtest paints.
+    int PlaytestLevel() const;
 
     // The record the grid describes: every cell, column by column and from row 0 upwards, and
     // each kind on the grid once, in the order of that walk. Empty when no board is loaded.
@@ -103,7 +119,9 @@ public:
             Field("boardButton", &BoardBuilder::boardButton),
             Field("selectCellButton", &BoardBuilder::selectCellButton),
             Field("newBoardName", &BoardBuilder::newBoardName), Field("grid", &BoardBuilder::grid),
-            Field("messageLabel", &BoardBuilder::messageLabel), Field("width", &BoardBuilder::width),
+            Field("messageLabel", &BoardBuilder::messageLabel), Field("playButton", &BoardBuilder::playButton),
+            Field("placeButton", &BoardBuilder::placeButton), Field("levelNumber", &BoardBuilder::levelNumber),
+            Field("levelsLabel", &BoardBuilder::levelsLabel), Field("width", &BoardBuilder::width),
             Field("height", &BoardBuilder::height));
     }
 
@@ -114,6 +132,12 @@ private:
     // What a token kind looks like: the picture of the token view on its template's root, else the
     // sprite of the first sprite renderer in the template.
     static Engine::AssetPtr<Engine::Sprite> SpriteOf(const Engine::AssetPtr<Token>& token);
+    // Shows the record in the grid; the name goes into newBoardName.
+    void ShowRecord(const BoardConfiguration& record, const std::string& name);
+    // Lists on levelsLabel the levels that play the board of that name.
+    void ShowLevelsUsing(const std::string& name);
+    // The level number typed in levelNumber, when it is one.
+    std::optional<int> TypedLevel() const;
     void ShowOn(const BuilderCell& cell, const Engine::AssetPtr<Engine::Sprite>& sprite) const;
     void RefreshBoardList();
     void BuildPalette();
@@ -139,6 +163,8 @@ private:
     // The grid's authored size and position, which every fitting starts from.
     std::optional<std::pair<Engine::Vector2, Engine::Vector3>> authoredGrid;
     int edits = 0;
+    // The stored board last loaded or saved, whose levels levelsLabel lists.
+    std::string loadedName;
 };
 
 }  // namespace Game::Tools
