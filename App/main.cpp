@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -131,6 +132,13 @@ int Parse(int argc, char** argv, Options& options) {
     cli.add_option("--trace", options.runs.trace, "Write the run's events to this file, one JSON object a line");
     CLI::Option* autoplay =
         cli.add_flag("--autoplay", options.runs.autoplay, "A bot plays, as a person would, through synthetic touches");
+    const std::map<std::string, App::AutoplayPace> paces{{"quick", App::AutoplayPace::Quick},
+                                                         {"human", App::AutoplayPace::Human}};
+    cli.add_option("--bot-pace", options.runs.pace,
+                   "How the bot plays: quick (the default: the best chain, at once) or human (a person's "
+                   "reaction and pace, about 4 tokens a second, the chain in plain view)")
+        ->transform(CLI::CheckedTransformer(paces, CLI::ignore_case))
+        ->needs(autoplay);
     cli.add_option("--levels", options.runs.levels,
                    "End the run, with exit code 0, once it has completed this many levels")
         ->check(CLI::PositiveNumber);
