@@ -110,6 +110,7 @@ void BoardBuilder::Start() {
     for (const Engine::Handle<Button>* template_ : {&cellPrefab, &selectCellButton, &boardButton})
         if (*template_) (*template_)->gameObject().SetActive(false);
 
+    Engine::UI::Keyboard::Current().TakeShortcuts(shortcuts);  // pressed before the builder opened
     RefreshBoardList();
     BuildPalette();
     if (std::optional<PlaytestSession> back = Playtest::TakeReturned()) {
@@ -202,6 +203,8 @@ void BoardBuilder::ShowRecord(const BoardConfiguration& record, const std::strin
     width = record.width;
     height = record.height;
     ClearGrid();
+    done.clear();
+    undone.clear();
     board.emplace(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 
     const float s = FitGrid();
@@ -278,16 +281,44 @@ void BoardBuilder::SelectCell(const PaletteEntry& entry) {
 
 void BoardBuilder::OnCellClick(int x, int y) {
     if (!board || x < 0 || x >= width || y < 0 || y >= height) return;
-    BuilderCell& cell = (*board)[Index(x, y)];
-    if (cell.token) {
-        ShowOn(cell, emptySprite);
-        cell.token = nullptr;
-        Edited();
-    } else if (selectedCell) {
-        ShowOn(cell, SpriteOf(selectedCell->cell));
-        cell.token = selectedCell->cell;
-        Edited();
+    const Engine::AssetPtr<Token> before = (*board)[Index(x, y)].token;
+    Engine::AssetPtr<Token> after;
+    if (!before) {
+        if (!selectedCell) return;
+        after = selectedCell->cell;
     }
+    SetCell(x, y, after);
+    if (done.size() == MAX_HISTORY) done.erase(done.begin());
+    done.push_back({x, y, before, after});
+    undone.clear();
+}
+
+void BoardBuilder::SetCell(int x, int y, const Engine::AssetPtr<Token>& token) {
+    BuilderCell& cell = (*board)[Index(x, y)];
+    ShowOn(cell, token ? SpriteOf(token) : emptySprite);
+    cell.token = token;
+    Edited();
+}
+
+void BoardBuilder::Undo() {
+    if (done.empty() || !board) return;
+    const CellEdit edit = done.back();
+    done.pop_back();
+    SetCell(edit.x, edit.y, edit.before);
+    undone.push_back(edit);
+}
+
+void BoardBuilder::Redo() {
+    if (undone.empty() || !board) return;
+    const CellEdit edit = undone.back();
+    undone.pop_back();
+    SetCell(edit.x, edit.y, edit.after);
+    done.push_back(edit);
+}
+
+void BoardBuilder::Update() {
+    Engine::UI::Keyboard::Current().TakeShortcuts(shortcuts);
+    for (const Engine::UI::Shortcut shortcut : shortcuts) shortcut == Engine::UI::Shortcut::Undo ? Undo() : Redo();
 }
 
 BoardConfiguration BoardBuilder::BuildBoard() const {

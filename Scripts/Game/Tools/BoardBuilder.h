@@ -29,6 +29,9 @@
 // level; Back returns here with the grid, its name and that level as they were. Place makes the
 // level typed in levelNumber play the stored board named in newBoardName (LevelStore), and
 // levelsLabel lists the levels that play the loaded board.
+//
+// Undo (Ctrl+Z) takes back the last paint or clear, Redo (Ctrl+Y) does it again; a new paint or
+// clear forgets what was undone, and showing another board forgets both.
 // Main thread only.
 #include <optional>
 #include <string>
@@ -40,6 +43,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Handle.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/Keyboard.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/TextInput.h"
@@ -88,6 +92,8 @@ public:
     void SelectCell(const PaletteEntry& entry);
     // Clears the cell at column x, row y, or paints the selected kind on it.
     void OnCellClick(int x, int y);
+    void Undo();
+    void Redo();
     // Keeps the grid as the board named in newBoardName, after the checks above.
     void SaveBoard();
     // Plays the grid as drawn (see above); ignored before a board is loaded.
@@ -127,8 +133,16 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
 
 private:
+    static constexpr std::size_t MAX_HISTORY = 1000;
+    // One paint or clear: the cell and its kind before and after.
+    struct CellEdit {
+        int x = 0, y = 0;
+        Engine::AssetPtr<Token> before, after;
+    };
+
     // What a token kind looks like: the picture of the token view on its template's root, else the
     // sprite of the first sprite renderer in the template.
     static Engine::AssetPtr<Engine::Sprite> SpriteOf(const Engine::AssetPtr<Token>& token);
@@ -138,6 +152,8 @@ private:
     void ShowLevelsUsing(const std::string& name);
     // The level number typed in levelNumber, when it is one.
     std::optional<int> TypedLevel() const;
+    // Puts the kind (or none) on the cell and shows it.
+    void SetCell(int x, int y, const Engine::AssetPtr<Token>& token);
     void ShowOn(const BuilderCell& cell, const Engine::AssetPtr<Engine::Sprite>& sprite) const;
     void RefreshBoardList();
     void BuildPalette();
@@ -163,6 +179,9 @@ private:
     // The grid's authored size and position, which every fitting starts from.
     std::optional<std::pair<Engine::Vector2, Engine::Vector3>> authoredGrid;
     int edits = 0;
+    std::vector<CellEdit> done;
+    std::vector<CellEdit> undone;
+    std::vector<Engine::UI::Shortcut> shortcuts;  // taken from the keyboard each frame
     // The stored board last loaded or saved, whose levels levelsLabel lists.
     std::string loadedName;
 };
