@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Input/SdlInput.h"
@@ -53,6 +54,7 @@ bool ToPlatformEvent(const SDL_Event& event, PlatformEvent& out) {
 struct Window::State {
     explicit State(World& world) : events(world) {}
     ~State() {
+        Application::SetFullScreenHandler(std::move(previousFullScreen));
 #ifdef __EMSCRIPTEN__
         emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
 #endif
@@ -97,7 +99,16 @@ struct Window::State {
     void FollowVisibility() { emscripten_set_visibilitychange_callback(this, false, VisibilityChanged); }
 #endif
 
+    // Desktop full screen keeps the display's mode, so switching is quick and the size follows.
+    void ToggleFullScreen() const {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            Log::Warning(fmt::format("The window could not change to {0}: {1}", full ? "a window" : "full screen",
+                                     SDL_GetError()));
+    }
+
     ApplicationEvents events;
+    Application::FullScreenHandler previousFullScreen;
     bool videoStarted = false;
     SDL_Window* window = nullptr;
     std::unique_ptr<RenderBackend> backend;
@@ -121,6 +132,7 @@ Window::Window(World& world, WindowOptions options) : state(std::make_unique<Sta
     state->input = std::make_unique<SdlInput>(Input::Live(), state->Sizes());
     state->input->DetectTouchDevice();
     state->Resized();
+    state->previousFullScreen = Application::SetFullScreenHandler([self = state.get()] { self->ToggleFullScreen(); });
 #ifdef __EMSCRIPTEN__
     state->FollowVisibility();
 #endif
