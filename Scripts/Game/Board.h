@@ -173,6 +173,7 @@ private:
     // Selection.
     void ProcessTouchingCells();
     bool IsTouchingBoard() const;
+    bool StartsOnInterface() const;
     Engine::Vector2 GetWorldPointerPosition();
     // Tells one drag from the next: a new touch or a new press of the button.
     std::uint32_t CurrentDrag() const;
@@ -209,6 +210,7 @@ private:
     int waypointCount = 0;
     std::uint32_t walkDrag = 0;
     bool walking = false;
+    bool interfaceDrag = false;  // the walk's drag began on the interface, which keeps it
     Engine::Handle<TokenView> previouslyTouchedToken;
     Engine::AssetPtr<BoardConfiguration> currentConfiguration;
     std::vector<Engine::Handle<TokenView>> tokens;
