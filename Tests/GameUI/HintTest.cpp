@@ -2,6 +2,7 @@
 // until the next touch; never while a panel or a full-screen ad is up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Engine/Input/PointerCapture.h"
@@ -21,6 +22,10 @@ protected:
         Tap("Interface/Start Panel/Card/Play Button");
         Seconds(1);  // the start panel has gone
         WaitForRest();
+        // A tap beside the board: the idle time counts from here.
+        input.Live().FingerDown(1, {5, 5});
+        Frames(1);
+        input.Live().FingerUp(1);
     }
     static Engine::Vector3 PictureScale(const Game::TokenView& token) {
         return token.sprite->gameObject().LocalScale();
@@ -44,10 +49,16 @@ TEST_F(HintOnTheBoard, AfterTheIdleTimeAChainOfOneKindPulsesUntilTheNextTouch) {
         EXPECT_LE(std::abs(tokens[end]->Position().y - tokens[1]->Position().y), 1);
     }
     const Engine::Vector3 tokenScale = tokens[1]->gameObject().LocalScale();
-    const Engine::Vector3 before = PictureScale(*tokens[1]);
-    Seconds(0.5);  // half a pulse: the picture at its largest
-    EXPECT_GT(PictureScale(*tokens[1]).x, before.x * 1.1f) << "the picture swells";
-    EXPECT_EQ(tokens[1]->gameObject().LocalScale(), tokenScale) << "the token, and what the pointer touches, does not";
+    // Over one pulse the picture swells from its authored size (0.9) and comes back.
+    float smallest = 10, largest = 0;
+    for (int frame = 0; frame < 132; ++frame) {
+        Frames(1);
+        smallest = std::min(smallest, PictureScale(*tokens[1]).x);
+        largest = std::max(largest, PictureScale(*tokens[1]).x);
+        ASSERT_EQ(tokens[1]->gameObject().LocalScale(), tokenScale) << "the token, and what the pointer touches, keeps its size";
+    }
+    EXPECT_NEAR(smallest, 0.9f, 0.005f);
+    EXPECT_NEAR(largest, 0.9f * 1.14f, 0.005f);
 
     const Engine::Handle<Game::TokenView> middle = tokens[1];
     input.Live().FingerDown(1, {5, 5});  // any touch, even one beside the board

@@ -19,6 +19,12 @@ protected:
         ASSERT_NE(settings, nullptr);
         music = Find("Music").GetComponent<Engine::AudioSource>();
     }
+    // The gear is on the play screen; the start panel covers it.
+    void LoadAndPlay() {
+        Load();
+        Tap("Interface/Start Panel/Card/Play Button");
+        Seconds(0.5);
+    }
     static std::optional<std::string> Stored(const std::string& key) {
         return Engine::Preferences::Shared().GetString(key);
     }
@@ -41,7 +47,7 @@ protected:
 TEST_F(SettingsOnTheGame, TheSwitchesSurviveARestartUnderTheirOwnKeyAndNeverTouchTheProgress) {
     StoreProgress(4, true);
     const std::optional<std::string> progress = Stored("GameSave");
-    Load();
+    LoadAndPlay();
     EXPECT_EQ(Label("Sound Button"), "Sound: on");
     EXPECT_TRUE(music->IsPlaying()) << "the music plays from the start";
     Tap("Interface/Gear Button");
@@ -90,7 +96,7 @@ TEST_F(SettingsOnTheGame, EscapeOpensAndClosesMSwitchesTheSoundAndF11TheFullScre
 }
 
 TEST_F(SettingsOnTheGame, TheHowToPlayPageOpensAndClosesAndThePanelOpensOnItsFirstPage) {
-    Load();
+    LoadAndPlay();
     Tap("Interface/Gear Button");
     Seconds(0.5);
     Tap(std::string(Main) + "How To Play Button");
@@ -109,14 +115,18 @@ TEST_F(SettingsOnTheGame, TheHowToPlayPageOpensAndClosesAndThePanelOpensOnItsFir
 TEST_F(SettingsOnTheGame, ButtonsClickUnlessTheSoundIsOff) {
     Load();
     EXPECT_EQ(Clicks(), 0);
+    Tap("Interface/Start Panel/Card/Play Button");
+    EXPECT_EQ(Clicks(), 1) << "a phase panel's button clicks";
+    Seconds(0.5);
     Tap("Interface/Gear Button");
-    EXPECT_EQ(Clicks(), 1) << "the gear clicks";
+    EXPECT_EQ(Clicks(), 2) << "the gear clicks";
     Seconds(0.5);
     Tap(std::string(Main) + "Close Button");
-    EXPECT_EQ(Clicks(), 2) << "so does a button on the panel";
+    EXPECT_EQ(Clicks(), 3) << "so does a button on the panel";
     Seconds(0.5);
     Press(Engine::Key::M);
-    Tap("Interface/Start Panel/Card/Play Button");
+    EXPECT_EQ(Clicks(), 0) << "switching the sound off stops what sounds";
+    Tap("Interface/Gear Button");
     EXPECT_EQ(Clicks(), 0) << "with the sound off nothing clicks";
 }
 
