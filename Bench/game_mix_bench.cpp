@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("linkpaint-mix-" + std::to_string(getpid()));
     Engine::Preferences::SetDataDirectory(store);
     // As a player who switched the music off in an earlier run.
+    std::filesystem::create_directories(store);
     if (!options.music) Utils::Storage::Write(Game::GameOptions{true, false});
     const auto network = Prepare(options.seed);
 
