@@ -246,10 +246,11 @@ def music():
         add(out, hum(root, bar), at=b * bar, gain=0.35)
         for n, note in enumerate(notes * 2):
             add(out, mallet(note, 1.6), at=b * bar + n * beat / 2, gain=0.5 if n % 2 else 0.7)
+    out = lowpass(out, 3500)  # before the fold, so the filter's own tail folds over too
     looped = out[:length] + [0.0] * max(0, length - len(out))
     for i in range(length, len(out)):
         looped[i % length] += out[i]
-    return lowpass(looped, 3500)
+    return looped
 
 
 # The plucks' loudness, and the peak none of them passes (about -6 dB of full scale).
