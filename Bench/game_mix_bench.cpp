@@ -3,9 +3,10 @@
 // thread would; the figures say how often the mix reaches full scale, its peak and its loudness,
 // over the whole run and while a chain is being drawn.
 //
-//   build/Bench/game_mix_bench [--levels N] [--seed N] [--wav FILE]
+//   build/Bench/game_mix_bench [--levels N] [--seed N] [--music on|off] [--wav FILE]
 //
-// --wav writes the captured mix as a 16-bit stereo WAV file, to listen to.
+// The music plays as a new player hears it (on) unless --music off. --wav writes the captured mix
+// as a 16-bit stereo WAV file, to listen to.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -34,6 +35,8 @@
 #include "MobileAds/AdNetwork.h"
 #include "Scripts/Game/Board.h"
 #include "Scripts/Game/GameManager.h"
+#include "Scripts/Game/GameOptions.h"
+#include "Scripts/Utils/Storage.h"
 
 namespace {
 
@@ -88,6 +91,7 @@ struct Options {
     int levels = 3;
     std::uint64_t seed = 7;
     std::string wav;
+    bool music = true;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -99,6 +103,8 @@ bool Parse(int argc, char** argv, Options& options) {
             options.seed = std::strtoull(argv[++i], nullptr, 10);
         else if (valued && std::strcmp(argv[i], "--wav") == 0)
             options.wav = argv[++i];
+        else if (valued && std::strcmp(argv[i], "--music") == 0)
+            options.music = std::strcmp(argv[++i], "off") != 0;
         else
             return false;
     }
@@ -150,7 +156,7 @@ double Play(int levels, Meter& whole, Meter& chains, std::vector<float>* capture
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--levels N] [--seed N] [--wav FILE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--levels N] [--seed N] [--music on|off] [--wav FILE]\n", argv[0]);
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -159,6 +165,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path store =
         std::filesystem::temp_directory_path() / ("linkpaint-mix-" + std::to_string(getpid()));
     Engine::Preferences::SetDataDirectory(store);
+    // As a player who switched the music off in an earlier run.
+    std::filesystem::create_directories(store);
+    if (!options.music) Utils::Storage::Write(Game::GameOptions{true, false});
     const auto network = Prepare(options.seed);
 
     Meter whole, chains;
@@ -168,9 +177,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game_mix_bench: no game scene\n");
         return 1;
     }
-    std::printf("Linkpaint game mix: seed %llu, %d level%s, %.1f s of play at %d Hz\n",
+    std::printf("Linkpaint game mix: seed %llu, %d level%s, %.1f s of play at %d Hz, music %s\n",
                 static_cast<unsigned long long>(options.seed), options.levels, options.levels == 1 ? "" : "s",
-                seconds, Rate);
+                seconds, Rate, options.music ? "on" : "off");
     whole.Print("the whole run");
     chains.Print("while a chain is drawn");
     if (!options.wav.empty()) WriteWav(options.wav, captured);

@@ -110,6 +110,11 @@ bool GetMouseButton(int button) {
     return ValidButton(button) && Button(InputSystem::Current().Frame(), button).held;
 }
 
+bool GetKeyDown(Key key) {
+    const InputSystem& system = InputSystem::Current();
+    return system.Frame().KeyPresses(key) != system.PreviousFrame().KeyPresses(key);
+}
+
 bool GetMouseButtonDown(int button) {
     if (!ValidButton(button)) return false;
     const InputSystem& input = InputSystem::Current();

@@ -107,6 +107,10 @@ bool GetMouseButtonDown(int button);  // pressed this frame
 bool GetMouseButtonUp(int button);    // released this frame
 Vector2 MousePosition();
 
+// Whether the key went down this frame. While an overlay holds the pointer, keys do not reach the
+// game either.
+bool GetKeyDown(Key key);
+
 // The pointer of PointerFrames, over this frame and the previous one.
 bool PointerHeld();
 bool PointerPressed();

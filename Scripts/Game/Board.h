@@ -173,6 +173,7 @@ private:
     // Selection.
     void ProcessTouchingCells();
     bool IsTouchingBoard() const;
+    bool StartsOnInterface() const;
     Engine::Vector2 GetWorldPointerPosition();
     // Tells one drag from the next: a new touch or a new press of the button.
     std::uint32_t CurrentDrag() const;
@@ -216,6 +217,7 @@ private:
     bool walking = false;
     // The token last nudged during this drag.
     Engine::Handle<TokenView> nudged;
+    bool interfaceDrag = false;  // the walk's drag began on the interface, which keeps it
     Engine::Handle<TokenView> previouslyTouchedToken;
     Engine::AssetPtr<BoardConfiguration> currentConfiguration;
     std::vector<Engine::Handle<TokenView>> tokens;
