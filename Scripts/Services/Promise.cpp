@@ -161,8 +161,9 @@ void PromiseBase::ResetBase() noexcept {
     state.store(PromiseState::Pending, std::memory_order_release);
 }
 
-PromiseCore<void>* PromisePool<void>::Take() noexcept {
-    if (PromiseCore<void>* core = TakeFromThreadCache()) return core;
+namespace {
+// The shared side of the untyped pool, out of the way of the per-thread fast path.
+[[gnu::noinline]] PromiseCore<void>* TakeShared() noexcept {
     UntypedClass& untyped = Untyped();
     std::lock_guard guard(untyped.locker);
     if (untyped.pool.empty()) return nullptr;
@@ -171,11 +172,20 @@ PromiseCore<void>* PromisePool<void>::Take() noexcept {
     return core;
 }
 
-void PromisePool<void>::Give(PromiseCore<void>* core) noexcept {
-    if (KeepInThreadCache(core)) return;
+[[gnu::noinline]] void GiveShared(PromiseCore<void>* core) noexcept {
     UntypedClass& untyped = Untyped();
     std::lock_guard guard(untyped.locker);
     untyped.pool.push_back(core);
+}
+}  // namespace
+
+PromiseCore<void>* PromisePool<void>::Take() noexcept {
+    if (PromiseCore<void>* core = TakeFromThreadCache()) return core;
+    return TakeShared();
+}
+
+void PromisePool<void>::Give(PromiseCore<void>* core) noexcept {
+    if (!KeepInThreadCache(core)) GiveShared(core);
 }
 
 std::size_t PromisePool<void>::IdleCount() {
@@ -192,6 +202,8 @@ void PromisePool<void>::Prefill(int count) {
         untyped.pool.push_back(core);
     }
 }
+
+template class PromiseCore<void>;
 
 AllScratch::AllScratch() : list(&own), borrowed(false) {
     if (!allScratchBusy) {

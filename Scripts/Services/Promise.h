@@ -111,14 +111,14 @@ public:
     IPromise() noexcept = default;
 
     // By state: Pending keeps the action; Resolved runs it now (with the result); Rejected ignores it.
-    void Done(DoneAction action) const { Core().SubscribeDone(std::move(action)); }
+    void Done(DoneAction action) const;
     // Pending keeps it; Resolved runs it now with the last reported value; Rejected ignores it.
     void Progress(std::function<void(float)> action) const { core->SubscribeProgress(std::move(action)); }
     // Pending keeps it; Rejected runs it now with the exception; Resolved ignores it.
     void Catch(std::function<void(std::exception_ptr)> action) const { core->SubscribeCatch(std::move(action)); }
     // Runs once either way: kept while pending, at once once settled; with the result, or T's
     // default value after a rejection.
-    void Always(DoneAction action) const { Core().SubscribeAlways(std::move(action)); }
+    void Always(DoneAction action) const;
 
     // A new untyped promise that settles after this one: onSuccess runs, then it resolves; onError
     // runs with the exception, then it rejects with it. Progress is passed on; a value stops here.
@@ -318,6 +318,16 @@ IPromise<R> RaceInto(Promise<R> result, Range&& inputs) {
 }
 
 }  // namespace detail
+
+template <class T>
+void IPromise<T>::Done(DoneAction action) const {
+    Core().SubscribeDone(std::move(action));
+}
+
+template <class T>
+void IPromise<T>::Always(DoneAction action) const {
+    Core().SubscribeAlways(std::move(action));
+}
 
 // The three subscriptions go through a handle of their own: a callback run at once may drop the
 // handle this was called on.

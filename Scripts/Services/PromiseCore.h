@@ -271,13 +271,13 @@ public:
     }
 
     // Pending keeps the action; Resolved runs it now; Rejected ignores it.
-    void SubscribeDone(Action action) {
+    void SubscribeDone(Action&& action) {
         if (KeepIfPending([&] { doneActions.push_back(std::move(action)); }) != PromiseState::Resolved) return;
         KeepAlive alive(*this);
         Call(action);
     }
     // Runs once either way; after a rejection with the default value.
-    void SubscribeAlways(Action action) {
+    void SubscribeAlways(Action&& action) {
         const PromiseState found = KeepIfPending([&] {
             failActions.push_back([action](std::exception_ptr) { CallWith(action, Value{}); });
             doneActions.push_back(std::move(action));
@@ -386,6 +386,9 @@ void PromiseCore<T>::Recycle() noexcept {
     id = NextId();
     PromisePool<T>::Give(this);
 }
+
+// Compiled once, in Promise.cpp, beside its pool.
+extern template class PromiseCore<void>;
 
 }  // namespace detail
 
