@@ -32,6 +32,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Handle.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/Render/SpriteRenderer.h"
 
 namespace Engine {
@@ -39,10 +40,6 @@ namespace Engine {
 class Animator : public Component {
 public:
     AssetPtr<AnimatorController> controller;
-
-    Animator() = default;
-    // A copy has the original's controller and flags, and starts over like a newly enabled one.
-    Animator(const Animator& other);
 
     // The identity of a parameter name, the same for the whole run (and between runs).
     static constexpr int StringToHash(std::string_view name) { return AnimatorParameterHash(name); }
@@ -97,13 +94,22 @@ private:
     void Restore(std::size_t binding);
     void RestoreAll();
 
-    AssetPtr<AnimatorController> prepared;
-    std::vector<std::uint8_t> values;  // per parameter: a trigger is set, a bool is true
-    std::vector<BindingState> bindings;
-    int state = 0;
-    float time = 0;
-    std::uint32_t applyCount = 0;
-    bool justEntered = false;
+    // What the animator has made of its controller. A copy has the original's flags and starts over
+    // like a newly enabled animator: triggers belong to the original's moment, and so do the tracks.
+    struct Match {
+        AssetPtr<AnimatorController> prepared;
+        std::vector<std::uint8_t> values;  // per parameter: a trigger is set, a bool is true
+        std::vector<BindingState> bindings;
+
+        Match() = default;
+        Match(const Match& other);
+    };
+
+    Match match;
+    NotCopied<int> state;
+    NotCopied<float> time;
+    NotCopied<std::uint32_t> applyCount;
+    NotCopied<bool> justEntered;
 };
 
 }  // namespace Engine

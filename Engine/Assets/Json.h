@@ -340,6 +340,13 @@ struct JsonCodec<std::shared_ptr<T>> {
     }
 };
 
+// A pointer type of its own over an asset reference (a renderer's material) reads and writes as one.
+template <class P>
+    requires(!std::is_same_v<P, std::shared_ptr<typename P::element_type>> &&
+             std::is_base_of_v<std::shared_ptr<typename P::element_type>, P> &&
+             std::is_base_of_v<Asset, std::remove_const_t<typename P::element_type>>)
+struct JsonCodec<P> : JsonCodec<std::shared_ptr<typename P::element_type>> {};
+
 // A reference to an object (or a component on it) of the same prefab or scene. Values are read in
 // place (never into a temporary that is moved) because the reference is filled in after the read.
 template <class T>

@@ -17,6 +17,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Handle.h"
 #include "Engine/Core/Math.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/SpriteMask.h"
 #include "Engine/Render/SpriteRenderer.h"
@@ -62,9 +63,6 @@ public:
     // The camera's half height that shows at least minWidth across at that aspect.
     static float OrthographicSizeFor(float authoredSize, float minWidth, float aspect);
 
-    GameLayout() = default;
-    GameLayout(const GameLayout& other);
-
     // Fits the board, tray, tiles and mask to a layout (none: the empty default board).
     void FitBoard(const BoardConfiguration* layout);
     const Fit& Current() const { return current; }
@@ -95,10 +93,11 @@ private:
     void FitCamera();
     Engine::SpriteRenderer* TileAt(std::size_t index);
 
-    Fit current;
-    float authoredOrthographicSize = 0;
-    std::vector<Engine::Handle<Engine::SpriteRenderer>> tiles;
-    Engine::Handle<GameManager> manager;
+    // A copy fits itself and makes its own tiles at its own set-up.
+    Engine::NotCopied<Fit> current;
+    Engine::NotCopied<float> authoredOrthographicSize;
+    Engine::NotCopied<std::vector<Engine::Handle<Engine::SpriteRenderer>>> tiles;
+    Engine::NotCopied<Engine::Handle<GameManager>> manager;
 };
 
 }  // namespace Game
