@@ -31,6 +31,8 @@ public:
     struct FieldSetter {
         std::string_view name;
         std::function<void(Component&, const Json&, ReadContext&)> set;
+        // The field's value as content says it: what `set` reads back to the same value.
+        std::function<OrderedJson(const Component&)> write;
     };
     struct Entry {
         std::string_view typeName;
@@ -50,14 +52,21 @@ public:
         ForEachField<T>([&](const auto& field) {
             using Member = typename std::decay_t<decltype(field)>::MemberType;
             const auto member = field.member;
-            entry.fields.push_back({field.name, [member](Component& component, const Json& value, ReadContext& context) {
-                                        JsonCodec<Member>::Read(value, static_cast<T&>(component).*member, context);
-                                    }});
+            entry.fields.push_back(
+                {field.name,
+                 [member](Component& component, const Json& value, ReadContext& context) {
+                     JsonCodec<Member>::Read(value, static_cast<T&>(component).*member, context);
+                 },
+                 [member](const Component& component) {
+                     return JsonCodec<Member>::Write(static_cast<const T&>(component).*member);
+                 }});
         });
         Add(std::move(entry));
     }
 
     static const Entry* Find(std::string_view typeName);
+    // Every registered type, by name.
+    static std::vector<const Entry*> All();
 
 private:
     static void Add(Entry entry);
