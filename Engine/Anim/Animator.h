@@ -37,6 +37,8 @@
 
 namespace Engine {
 
+class ReadContext;
+
 class Animator : public Component {
 public:
     AssetPtr<AnimatorController> controller;
@@ -60,6 +62,9 @@ public:
     static constexpr auto Describe() {
         return Engine::Describe<Animator>("Animator", Field("controller", &Animator::controller));
     }
+    // Read from content (a template, which never plays): matches the controller at once, so its
+    // copies are made with room for all they play and make none when first shown in play.
+    void AfterRead(const ReadContext&) { Prepare(); }
 
 protected:
     void OnEnable() override;
