@@ -79,21 +79,6 @@ float ChainPitch(int chainLength) { return std::min(static_cast<float>(chainLeng
 
 }  // namespace BoardRules
 
-Board::Board(const Board& other)
-    : Component(other),
-      cellUsageDelay(other.cellUsageDelay),
-      cellUsageDelayDecrease(other.cellUsageDelayDecrease),
-      minCellUsageDelay(other.minCellUsageDelay),
-      maxFallSpeed(other.maxFallSpeed),
-      fallAcceleration(other.fallAcceleration),
-      startAcceleration(other.startAcceleration),
-      tokenMoveToHeroCurve(other.tokenMoveToHeroCurve),
-      tokenMoveToHeroScaleCurve(other.tokenMoveToHeroScaleCurve),
-      tokenMoveToHeroDuration(other.tokenMoveToHeroDuration),
-      touchRadius(other.touchRadius),
-      cellSize(other.cellSize),
-      useColumnScan(other.useColumnScan) {}
-
 void Board::Start() {
     audioSource = gameObject().GetComponent<Engine::AudioSource>();
     cam = Engine::Camera::Main();
@@ -238,7 +223,7 @@ bool Board::GetTokenBelow(const TokenView& from, int dir, TokenView*& tokenBelow
     const Vector2Int at = from.Position();
     // A token in a cell records that cell's row, so the nearest lower recorded row is the first
     // occupied cell on the way down.
-    for (int row = std::min(at.y, rows) - 1; row >= 0; --row) {
+    for (int row = std::min<int>(at.y, rows) - 1; row >= 0; --row) {
         TokenView* candidate = cells[row].Get();
         if (candidate != nullptr && candidate != &from) {
             tokenBelow = candidate;

@@ -21,9 +21,6 @@ constexpr float FillPause = 0.5f;
 constexpr float CelebrationTime = 3.0f;
 }  // namespace
 
-LevelView::LevelView(const LevelView& other)
-    : Component(other), fillEffect(other.fillEffect), fillSound(other.fillSound) {}
-
 void LevelView::Awake() {
     for (LevelElement* element : gameObject().GetComponentsInChildren<LevelElement>(true)) elements.emplace_back(element);
     std::stable_sort(elements.begin(), elements.end(),
