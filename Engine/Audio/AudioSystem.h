@@ -13,13 +13,13 @@
 #include <span>
 
 #include "Engine/Audio/Mixer.h"
+#include "Engine/Core/CurrentInstance.h"
 
 namespace Engine {
 
 class AudioSystem {
 public:
-    AudioSystem();
-    ~AudioSystem();
+    AudioSystem() = default;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
@@ -54,7 +54,7 @@ private:
     MixFormat format;
     float masterVolume = 1;
     bool muted = false;
-    AudioSystem* outer;
+    CurrentInstance<AudioSystem>::Entry entry{*this};
 };
 
 }  // namespace Engine

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Engine/Core/Clock.h"
+#include "Engine/Core/CurrentInstance.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RoutineScheduler.h"
 #include "Engine/Core/Time.h"
@@ -87,6 +88,9 @@ private:
     void QueueFree(GameObject& object) { destroyedObjects.push_back(&object); }
     void QueueFree(Component& component) { destroyedComponents.push_back(&component); }
     void RunStarts();
+    // Where objects made with no world running go: a world that is never current and never
+    // steps, so they stay inert instead of crashing the caller.
+    static World& Idle();
     template <class Callback>
     void ForEachActive(Callback&& callback);
 
@@ -103,7 +107,9 @@ private:
     std::vector<Component*> startsRunning;
     std::vector<GameObject*> destroyedObjects;
     std::vector<Component*> destroyedComponents;
-    World* previous;
+    // The last member: the world is current from the end of its members' construction until its
+    // destructor has destroyed the scene (whose OnDestroy handlers still find it).
+    CurrentInstance<World>::Entry entry{*this};
 };
 
 // The scene's first active component of type T, or nullptr.
