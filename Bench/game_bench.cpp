@@ -35,19 +35,14 @@
 #include <vector>
 
 #include "App/Autoplay.h"
-#include "App/Components.h"
+#include "App/Startup.h"
 #include "Bench/AllocationCounter.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
-#include "Engine/Assets/Scene.h"
-#include "Engine/Core/Application.h"
-#include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Render/RenderBackend.h"
 #include "Engine/Render/RenderStage.h"
-#include "Engine/Render/Screen.h"
-#include "MobileAds/AdNetwork.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/UIManager.h"
 
@@ -130,28 +125,20 @@ double Now(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// What the program prepares before its world: the components, the ad network on the run's own
-// clock with the game's ads service, and the earliest load hooks.
-std::unique_ptr<MobileAds::AdNetwork> Prepare(int seed) {
-    App::RegisterComponents();
-    MobileAds::AdNetworkSettings settings;
-    settings.seed = seed;
-    auto network = std::make_unique<MobileAds::AdNetwork>(settings, MobileAds::AdNetwork::Timing::Frames);
-    Game::GameManager::SetAdsFactory(Game::GameManager::AdmobAds());
-    Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
-    return network;
+App::StartupSettings Sized(App::StartupSettings settings) {
+    settings.screenWidth = ScreenWidth;
+    settings.screenHeight = ScreenHeight;
+    return settings;
 }
 
 // A headless world with the game scene, as `linkpaint --headless --scene Game` makes it.
 struct GameRun {
-    Engine::World world;
+    App::Startup startup;
+    Engine::World& world;
     Game::GameManager* manager = nullptr;
 
-    GameRun() {
-        Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
-        Engine::Input::Install(world);
-        Engine::Screen::SetSize(ScreenWidth, ScreenHeight);
-        if (!Engine::SceneManager::LoadScene("Scenes/Game")) {
+    explicit GameRun(App::StartupSettings settings) : startup(Sized(std::move(settings))), world(startup.StartWorld()) {
+        if (!App::LoadFirstScene()) {
             std::fprintf(stderr, "game_bench: no game scene\n");
             std::exit(1);
         }
@@ -176,8 +163,9 @@ bool PlayPressable() {
 // The child process of the start-up measure: from its start (the parent's clock just before
 // spawning it) to the end of the first frame in which play can be pressed.
 int StartupChild(double spawnedAt) {
-    const auto network = Prepare(1);
-    GameRun game;
+    App::StartupSettings settings;
+    settings.ads.seed = 1;
+    GameRun game(settings);
     int frames = 0;
     do {
         game.world.Step(FrameSeconds);
@@ -429,8 +417,6 @@ int main(int argc, char** argv) {
     backtrace(primer.data(), static_cast<int>(primer.size()));
     Bench::allocationHook = &RecordSite;
 
-    Engine::Random::InitState(seed);
-    const auto network = Prepare(static_cast<int>(seed));
     std::printf("Linkpaint game benchmark: scene Game, %dx%d, frames of 1/120 s, seed %llu\n", ScreenWidth,
                 ScreenHeight, static_cast<unsigned long long>(seed));
     if (!startups.empty())
@@ -438,7 +424,9 @@ int main(int argc, char** argv) {
                     "(%zu runs, %d frame%s)\n",
                     Percentile(startups, 0.5) * 1e3, startups.size(), startupFrames, startupFrames == 1 ? "" : "s");
     {
-        GameRun game;
+        App::StartupSettings settings;
+        settings.seed = seed;
+        GameRun game(settings);
         App::Autoplay bot;
         const Section play = Play(game, bot, levels, true);
         Report("steady play after the first level, no drawing", play);

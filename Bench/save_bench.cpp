@@ -17,15 +17,10 @@
 #include <vector>
 
 #include "App/Autoplay.h"
-#include "App/Components.h"
+#include "App/Startup.h"
 #include "Engine/Assets/Preferences.h"
-#include "Engine/Assets/Scene.h"
-#include "Engine/Core/Application.h"
-#include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
-#include "Engine/Render/Screen.h"
-#include "MobileAds/AdNetwork.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/GameSave.h"
 #include "Scripts/Utils/Storage.h"
@@ -105,18 +100,11 @@ void BM_LevelSaveThroughTheWriter(benchmark::State& state) {
 // the next completed level and times the frame that completed it, save included.
 void BM_LevelCompletionFrame(benchmark::State& state) {
     DataFolder folder;
-    App::RegisterComponents();
-    Engine::Random::InitState(1);
-    MobileAds::AdNetworkSettings settings;
+    App::StartupSettings settings;
     settings.seed = 1;
-    const MobileAds::AdNetwork network(settings, MobileAds::AdNetwork::Timing::Frames);
-    Game::GameManager::SetAdsFactory(Game::GameManager::AdmobAds());
-    Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
-    Engine::World world;
-    Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
-    Engine::Input::Install(world);
-    Engine::Screen::SetSize(540, 960);
-    if (!Engine::SceneManager::LoadScene("Scenes/Game")) return state.SkipWithError("no game scene");
+    App::Startup startup(settings);
+    Engine::World& world = startup.StartWorld();
+    if (!App::LoadFirstScene()) return state.SkipWithError("no game scene");
     Game::GameManager& game = *Game::GameManager::Instance();
     App::Autoplay bot;
     std::vector<double> milliseconds;
