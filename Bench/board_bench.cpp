@@ -27,6 +27,7 @@
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/TokenView.h"
 #include "Scripts/Utils/Pool.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -42,25 +43,16 @@ public:
 class PictureFolder {
 public:
     PictureFolder() {
-        std::string pattern = (fs::temp_directory_path() / "linkpaint-board-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = pattern;
-        fs::create_directories(root / "Prefabs" / "Levels");
-        std::ofstream(root / "Prefabs" / "Levels" / "Level 1.json")
-            << R"({"objects":[{"components":[{"type":"LevelView"}],"children":[{"name":"House",)"
-               R"("components":[{"type":"LevelElement"}],"children":[{"name":"Root"},{"name":"hitPoint"}]}]}]})";
-        previous = Engine::Resources::Root();
-        Engine::Resources::SetRoot(root);
+        folder.Write("Prefabs/Levels/Level 1.json",
+            R"({"objects":[{"components":[{"type":"LevelView"}],"children":[{"name":"House",)"
+               R"("components":[{"type":"LevelElement"}],"children":[{"name":"Root"},{"name":"hitPoint"}]}]}]})");
+        Engine::Resources::SetRoot(folder.Path());
     }
-    ~PictureFolder() {
-        Engine::Resources::SetRoot(previous);
-        std::error_code error;
-        fs::remove_all(root, error);
-    }
+    ~PictureFolder() { Engine::Resources::SetRoot(previous); }
 
 private:
-    fs::path root;
-    fs::path previous;
+    TestSupport::TempFolder folder{"linkpaint-board-bench"};
+    fs::path previous = Engine::Resources::Root();
 };
 
 std::shared_ptr<Game::Token> MakeKind() {

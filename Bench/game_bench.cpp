@@ -45,6 +45,7 @@
 #include "Engine/Render/RenderStage.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/UIManager.h"
+#include "Tests/Support/TempFolder.h"
 
 // ---- Counting allocator ------------------------------------------------------------------------
 
@@ -400,9 +401,8 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // A fresh store, so every run plays the same levels; the start-up runs read it too.
-    char scratch[] = "/tmp/linkpaint-bench-XXXXXX";
-    if (mkdtemp(scratch) == nullptr) return 1;
-    setenv("XDG_DATA_HOME", scratch, 1);
+    const TestSupport::TempFolder scratch("linkpaint-bench");
+    setenv("XDG_DATA_HOME", scratch.Path().c_str(), 1);
 
     std::vector<double> startups;
     int startupFrames = 0;
@@ -449,7 +449,5 @@ int main(int argc, char** argv) {
     Bench::allocationHook = nullptr;
     std::printf("peak resident memory: %.1f MiB\n", static_cast<double>(PeakResidentKilobytes()) / 1024.0);
     Engine::Resources::UnloadAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
     return 0;
 }

@@ -29,6 +29,7 @@
 #include "Engine/Input/Input.h"
 #include "Scripts/Game/Board.h"
 #include "Scripts/Game/GameManager.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -136,9 +137,8 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // A store of its own, so every run plays the same levels from the first.
-    const std::filesystem::path store =
-        std::filesystem::temp_directory_path() / ("linkpaint-mix-" + std::to_string(getpid()));
-    Engine::Preferences::SetDataDirectory(store);
+    const TestSupport::TempFolder store("linkpaint-mix");
+    Engine::Preferences::SetDataDirectory(store.Path());
     App::StartupSettings settings;
     settings.seed = options.seed;
     App::Startup game(settings);
@@ -157,7 +157,5 @@ int main(int argc, char** argv) {
     chains.Print("while a chain is drawn");
     if (!options.wav.empty()) WriteWav(options.wav, captured);
     Engine::Resources::UnloadAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(store, ignored);
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "Engine/Input/Input.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/GameSave.h"
+#include "Tests/Support/TempFolder.h"
 #include "Scripts/Utils/Storage.h"
 
 namespace {
@@ -31,21 +32,11 @@ namespace fs = std::filesystem;
 
 constexpr int Saves = 200;
 
-// A data folder of its own, removed at the end.
+// A store of its own, in a fresh folder removed at the end.
 struct DataFolder {
-    fs::path path;
-    DataFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/linkpaint-save-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path = pattern;
-        Engine::Preferences::SetDataDirectory(path);
-    }
-    ~DataFolder() {
-        Engine::Preferences::SetDataDirectory(Engine::Preferences::DefaultDataDirectory());
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
+    TestSupport::TempFolder folder{"linkpaint-save-bench"};
+    DataFolder() { Engine::Preferences::SetDataDirectory(folder.Path()); }
+    ~DataFolder() { Engine::Preferences::SetDataDirectory(Engine::Preferences::DefaultDataDirectory()); }
 };
 
 double Percentile(std::vector<double> values, double p) {
