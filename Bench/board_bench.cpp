@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-#include "Bench/AllocationCounter.h"
 #include "Engine/Assets/Prefab.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Core/Log.h"
@@ -27,6 +26,7 @@
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/TokenView.h"
 #include "Scripts/Utils/Pool.h"
+#include "Tests/Support/AllocationCount.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace {
@@ -135,9 +135,9 @@ void BoardFixedStep(benchmark::State& state) {
     int steps = 0;
     long long allocations = 0;  // counted around the step alone: the benchmark's loop allocates too
     for (auto _ : state) {
-        const long long before = Bench::heapAllocations.load(std::memory_order_relaxed);
+        const long long before = TestSupport::heapAllocations.load(std::memory_order_relaxed);
         board.FixedUpdate();
-        allocations += Bench::heapAllocations.load(std::memory_order_relaxed) - before;
+        allocations += TestSupport::heapAllocations.load(std::memory_order_relaxed) - before;
         if (++steps % StepsPerBuild == 0 && falling) {
             state.PauseTiming();
             begin();
@@ -181,9 +181,9 @@ void RunFromEmptyPools(benchmark::State& state, Engine::World& world, const Game
         DropPools(world, prefab);
         log.emplace();
         state.ResumeTiming();
-        const long long before = Bench::heapAllocations.load(std::memory_order_relaxed);
+        const long long before = TestSupport::heapAllocations.load(std::memory_order_relaxed);
         work();
-        allocations += Bench::heapAllocations.load(std::memory_order_relaxed) - before;
+        allocations += TestSupport::heapAllocations.load(std::memory_order_relaxed) - before;
         state.PauseTiming();
         errors = log->Texts(Engine::LogLevel::Error).size();
         log.reset();

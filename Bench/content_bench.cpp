@@ -10,13 +10,13 @@
 
 #include <fmt/format.h>
 
-#include "Bench/AllocationCounter.h"
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/Json.h"
 #include "Engine/Assets/Prefab.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Core/World.h"
 #include "Scripts/Game/BoardConfiguration.h"
+#include "Tests/Support/AllocationCount.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace {
@@ -124,9 +124,9 @@ void Instantiate50ObjectPrefab1000Times(benchmark::State& state) {
     if (!prefab) return state.SkipWithError("the prefab did not load");
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = Bench::heapAllocations.load();
+        const long long before = TestSupport::heapAllocations.load();
         for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(&prefab->Instantiate());
-        allocations += Bench::heapAllocations.load() - before;
+        allocations += TestSupport::heapAllocations.load() - before;
         state.PauseTiming();
         world.LoadScene("Empty");
         world.FreeDestroyed();

@@ -6,7 +6,7 @@
 //
 //   build/Bench/game_bench [--levels N] [--seed N] [--no-draw] [--stacks]
 //
-// Allocations are counted at malloc (AllocationCounter.h), SDL's included, on the main thread;
+// Allocations are counted at malloc (Tests/Support/AllocationCount.h), SDL's included, on the main thread;
 // the call stacks of the main thread's allocations are recorded as well. --stacks prints every
 // recorded stack whole, not the twelve most frequent in brief. Frames shown as "game_bench(+0x...)"
 // are functions of the program with no exported name (coroutine bodies, inlined helpers):
@@ -36,7 +36,6 @@
 
 #include "App/Autoplay.h"
 #include "App/Startup.h"
-#include "Bench/AllocationCounter.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Core/World.h"
@@ -45,6 +44,7 @@
 #include "Engine/Render/RenderStage.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/UIManager.h"
+#include "Tests/Support/AllocationCount.h"
 #include "Tests/Support/TempFolder.h"
 
 // ---- Counting allocator ------------------------------------------------------------------------
@@ -245,10 +245,10 @@ Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int max
     Engine::InputState& live = Engine::Input::Live();
     Game::GameManager& manager = *game.manager;
     auto step = [&](Section* section) {
-        const long long beforeBot = Bench::ThreadAllocations();
+        const long long beforeBot = TestSupport::ThreadAllocations();
         bot.BeforeFrame(live);
-        const long long beforeFrame = Bench::ThreadAllocations();
-        const long long everyThreadBefore = Bench::heapAllocations.load();
+        const long long beforeFrame = TestSupport::ThreadAllocations();
+        const long long everyThreadBefore = TestSupport::heapAllocations.load();
         const int completedBefore = manager.LevelsCompletedDuringSession();
         const auto* levelBefore = manager.CurrentLevel().get();
         recording = section != nullptr;
@@ -256,8 +256,8 @@ Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int max
         game.world.Step(FrameSeconds);
         const double cpu = Now(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         recording = false;
-        const long long made = Bench::ThreadAllocations() - beforeFrame;
-        const long long everyThread = Bench::heapAllocations.load() - everyThreadBefore;
+        const long long made = TestSupport::ThreadAllocations() - beforeFrame;
+        const long long everyThread = TestSupport::heapAllocations.load() - everyThreadBefore;
         if (section == nullptr) return;
         section->cpu.push_back(cpu);
         section->botAllocations += beforeFrame - beforeBot;
@@ -337,7 +337,7 @@ std::string Demangled(const char* symbol) {
 bool InAllocator(const char* symbol, const std::string& name) {
     static constexpr std::array<std::string_view, 10> names = {
         "malloc", "calloc", "realloc", "memalign", "aligned_alloc", "posix_memalign",
-        "operator new", "operator new[]", "Bench::detail::Count", "RecordSite"};
+        "operator new", "operator new[]", "TestSupport::detail::Count", "RecordSite"};
     const std::string_view text = symbol;
     if (text.find("libstdc++.so") != std::string_view::npos || text.find("libc.so") != std::string_view::npos)
         return true;
@@ -415,7 +415,7 @@ int main(int argc, char** argv) {
     // The first backtrace loads the unwinder, which allocates; do it before anything is recorded.
     std::array<void*, 4> primer{};
     backtrace(primer.data(), static_cast<int>(primer.size()));
-    Bench::allocationHook = &RecordSite;
+    TestSupport::allocationHook = &RecordSite;
 
     std::printf("Linkpaint game benchmark: scene Game, %dx%d, frames of 1/120 s, seed %llu\n", ScreenWidth,
                 ScreenHeight, static_cast<unsigned long long>(seed));
@@ -446,7 +446,7 @@ int main(int argc, char** argv) {
             ReportSites("level changes", changeSites, fullStacks);
         }
     }
-    Bench::allocationHook = nullptr;
+    TestSupport::allocationHook = nullptr;
     std::printf("peak resident memory: %.1f MiB\n", static_cast<double>(PeakResidentKilobytes()) / 1024.0);
     Engine::Resources::UnloadAll();
     return 0;
