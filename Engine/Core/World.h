@@ -16,7 +16,8 @@
 // called in the next one.
 //
 // One world is current at a time (the one constructed last and still alive); the static services
-// (Time, GameObject::Create, FindObjectOfType) use it. Tests make a world per test and step it with
+// (Time, GameObject::Create, FindObjectOfType) use it. With none alive, Current logs an error and
+// gives an idle world that never steps, so what is made then stays inert. Tests make a world per test and step it with
 // chosen frame durations; the game makes one with the steady clock.
 #include <functional>
 #include <memory>
