@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Engine/Core/CurrentInstance.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
 
 using namespace Engine;
@@ -51,6 +52,19 @@ TEST(CurrentInstances, AWorldDestroyedBeforeANewerOneIsNeverCurrentAgain) {
     EXPECT_EQ(World::CurrentOrNull(), newer.get());
     newer.reset();
     EXPECT_EQ(World::CurrentOrNull(), nullptr);
+}
+
+// Captures nest the same way: the one in the middle ending first leaves the outer one catching
+// what is written after the inner one ends.
+TEST(CurrentInstances, ALogCaptureEndedOutOfOrderHandsTheLinesToTheOuterOne) {
+    LogCapture outer;
+    auto middle = std::make_unique<LogCapture>();
+    auto inner = std::make_unique<LogCapture>();
+    middle.reset();
+    Log::Warning("to the inner capture");
+    inner.reset();
+    Log::Warning("to the outer capture");
+    EXPECT_EQ(outer.Texts(LogLevel::Warning), std::vector<std::string>{"to the outer capture"});
 }
 
 }  // namespace
