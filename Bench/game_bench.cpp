@@ -6,7 +6,7 @@
 //
 //   build/Bench/game_bench [--levels N] [--seed N] [--no-draw] [--stacks]
 //
-// Allocations are counted at malloc (AllocationCounter.h), SDL's included, on the main thread;
+// Allocations are counted at malloc (Tests/Support/AllocationCount.h), SDL's included, on the main thread;
 // the call stacks of the main thread's allocations are recorded as well. --stacks prints every
 // recorded stack whole, not the twelve most frequent in brief. Frames shown as "game_bench(+0x...)"
 // are functions of the program with no exported name (coroutine bodies, inlined helpers):
@@ -35,21 +35,17 @@
 #include <vector>
 
 #include "App/Autoplay.h"
-#include "App/Components.h"
-#include "Bench/AllocationCounter.h"
+#include "App/Startup.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
-#include "Engine/Assets/Scene.h"
-#include "Engine/Core/Application.h"
-#include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Render/RenderBackend.h"
 #include "Engine/Render/RenderStage.h"
-#include "Engine/Render/Screen.h"
-#include "MobileAds/AdNetwork.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/UIManager.h"
+#include "Tests/Support/AllocationCount.h"
+#include "Tests/Support/TempFolder.h"
 
 // ---- Counting allocator ------------------------------------------------------------------------
 
@@ -130,28 +126,20 @@ double Now(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// What the program prepares before its world: the components, the ad network on the run's own
-// clock with the game's ads service, and the earliest load hooks.
-std::unique_ptr<MobileAds::AdNetwork> Prepare(int seed) {
-    App::RegisterComponents();
-    MobileAds::AdNetworkSettings settings;
-    settings.seed = seed;
-    auto network = std::make_unique<MobileAds::AdNetwork>(settings, MobileAds::AdNetwork::Timing::Frames);
-    Game::GameManager::SetAdsFactory(Game::GameManager::AdmobAds());
-    Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
-    return network;
+App::StartupSettings Sized(App::StartupSettings settings) {
+    settings.screenWidth = ScreenWidth;
+    settings.screenHeight = ScreenHeight;
+    return settings;
 }
 
 // A headless world with the game scene, as `linkpaint --headless --scene Game` makes it.
 struct GameRun {
-    Engine::World world;
+    App::Startup startup;
+    Engine::World& world;
     Game::GameManager* manager = nullptr;
 
-    GameRun() {
-        Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
-        Engine::Input::Install(world);
-        Engine::Screen::SetSize(ScreenWidth, ScreenHeight);
-        if (!Engine::SceneManager::LoadScene("Scenes/Game")) {
+    explicit GameRun(App::StartupSettings settings) : startup(Sized(std::move(settings))), world(startup.StartWorld()) {
+        if (!App::LoadFirstScene()) {
             std::fprintf(stderr, "game_bench: no game scene\n");
             std::exit(1);
         }
@@ -176,8 +164,9 @@ bool PlayPressable() {
 // The child process of the start-up measure: from its start (the parent's clock just before
 // spawning it) to the end of the first frame in which play can be pressed.
 int StartupChild(double spawnedAt) {
-    const auto network = Prepare(1);
-    GameRun game;
+    App::StartupSettings settings;
+    settings.ads.seed = 1;
+    GameRun game(settings);
     int frames = 0;
     do {
         game.world.Step(FrameSeconds);
@@ -256,10 +245,10 @@ Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int max
     Engine::InputState& live = Engine::Input::Live();
     Game::GameManager& manager = *game.manager;
     auto step = [&](Section* section) {
-        const long long beforeBot = Bench::ThreadAllocations();
+        const long long beforeBot = TestSupport::ThreadAllocations();
         bot.BeforeFrame(live);
-        const long long beforeFrame = Bench::ThreadAllocations();
-        const long long everyThreadBefore = Bench::heapAllocations.load();
+        const long long beforeFrame = TestSupport::ThreadAllocations();
+        const long long everyThreadBefore = TestSupport::heapAllocations.load();
         const int completedBefore = manager.LevelsCompletedDuringSession();
         const auto* levelBefore = manager.CurrentLevel().get();
         recording = section != nullptr;
@@ -267,8 +256,8 @@ Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int max
         game.world.Step(FrameSeconds);
         const double cpu = Now(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         recording = false;
-        const long long made = Bench::ThreadAllocations() - beforeFrame;
-        const long long everyThread = Bench::heapAllocations.load() - everyThreadBefore;
+        const long long made = TestSupport::ThreadAllocations() - beforeFrame;
+        const long long everyThread = TestSupport::heapAllocations.load() - everyThreadBefore;
         if (section == nullptr) return;
         section->cpu.push_back(cpu);
         section->botAllocations += beforeFrame - beforeBot;
@@ -348,7 +337,7 @@ std::string Demangled(const char* symbol) {
 bool InAllocator(const char* symbol, const std::string& name) {
     static constexpr std::array<std::string_view, 10> names = {
         "malloc", "calloc", "realloc", "memalign", "aligned_alloc", "posix_memalign",
-        "operator new", "operator new[]", "Bench::detail::Count", "RecordSite"};
+        "operator new", "operator new[]", "TestSupport::detail::Count", "RecordSite"};
     const std::string_view text = symbol;
     if (text.find("libstdc++.so") != std::string_view::npos || text.find("libc.so") != std::string_view::npos)
         return true;
@@ -412,9 +401,8 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // A fresh store, so every run plays the same levels; the start-up runs read it too.
-    char scratch[] = "/tmp/linkpaint-bench-XXXXXX";
-    if (mkdtemp(scratch) == nullptr) return 1;
-    setenv("XDG_DATA_HOME", scratch, 1);
+    const TestSupport::TempFolder scratch("linkpaint-bench");
+    setenv("XDG_DATA_HOME", scratch.Path().c_str(), 1);
 
     std::vector<double> startups;
     int startupFrames = 0;
@@ -427,10 +415,8 @@ int main(int argc, char** argv) {
     // The first backtrace loads the unwinder, which allocates; do it before anything is recorded.
     std::array<void*, 4> primer{};
     backtrace(primer.data(), static_cast<int>(primer.size()));
-    Bench::allocationHook = &RecordSite;
+    TestSupport::allocationHook = &RecordSite;
 
-    Engine::Random::InitState(seed);
-    const auto network = Prepare(static_cast<int>(seed));
     std::printf("Linkpaint game benchmark: scene Game, %dx%d, frames of 1/120 s, seed %llu\n", ScreenWidth,
                 ScreenHeight, static_cast<unsigned long long>(seed));
     if (!startups.empty())
@@ -438,7 +424,9 @@ int main(int argc, char** argv) {
                     "(%zu runs, %d frame%s)\n",
                     Percentile(startups, 0.5) * 1e3, startups.size(), startupFrames, startupFrames == 1 ? "" : "s");
     {
-        GameRun game;
+        App::StartupSettings settings;
+        settings.seed = seed;
+        GameRun game(settings);
         App::Autoplay bot;
         const Section play = Play(game, bot, levels, true);
         Report("steady play after the first level, no drawing", play);
@@ -458,10 +446,8 @@ int main(int argc, char** argv) {
             ReportSites("level changes", changeSites, fullStacks);
         }
     }
-    Bench::allocationHook = nullptr;
+    TestSupport::allocationHook = nullptr;
     std::printf("peak resident memory: %.1f MiB\n", static_cast<double>(PeakResidentKilobytes()) / 1024.0);
     Engine::Resources::UnloadAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
     return 0;
 }

@@ -22,21 +22,17 @@
 #include <unistd.h>
 
 #include "App/Autoplay.h"
-#include "App/Components.h"
+#include "App/Startup.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
-#include "Engine/Assets/Scene.h"
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Core/Application.h"
-#include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
-#include "Engine/Render/Screen.h"
-#include "MobileAds/AdNetwork.h"
 #include "Scripts/Game/Board.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/GameOptions.h"
 #include "Scripts/Utils/Storage.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -111,25 +107,10 @@ bool Parse(int argc, char** argv, Options& options) {
     return true;
 }
 
-// The program's preparations before its world: components, the ad network and its service.
-std::unique_ptr<MobileAds::AdNetwork> Prepare(std::uint64_t seed) {
-    Engine::Random::InitState(seed);
-    App::RegisterComponents();
-    MobileAds::AdNetworkSettings ads;
-    ads.seed = static_cast<int>(seed);
-    auto network = std::make_unique<MobileAds::AdNetwork>(ads, MobileAds::AdNetwork::Timing::Frames);
-    Game::GameManager::SetAdsFactory(Game::GameManager::AdmobAds());
-    Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
-    return network;
-}
-
 // Plays `levels` levels with the bot, rendering each frame's sound after it. Returns the seconds played.
-double Play(int levels, Meter& whole, Meter& chains, std::vector<float>* captured) {
-    Engine::World world;
-    Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
-    Engine::Input::Install(world);
-    Engine::Screen::SetSize(540, 960);
-    if (!Engine::SceneManager::LoadScene("Scenes/Game") || Game::GameManager::Instance() == nullptr) return -1;
+double Play(App::Startup& game, int levels, Meter& whole, Meter& chains, std::vector<float>* captured) {
+    Engine::World& world = game.StartWorld();
+    if (!App::LoadFirstScene() || Game::GameManager::Instance() == nullptr) return -1;
     Game::GameManager& manager = *Game::GameManager::Instance();
     Engine::AudioSystem& audio = Engine::AudioSystem::Current();
     audio.SetFormat({Rate, 2});
@@ -162,17 +143,17 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // A store of its own, so every run plays the same levels from the first.
-    const std::filesystem::path store =
-        std::filesystem::temp_directory_path() / ("linkpaint-mix-" + std::to_string(getpid()));
-    Engine::Preferences::SetDataDirectory(store);
+    const TestSupport::TempFolder store("linkpaint-mix");
+    Engine::Preferences::SetDataDirectory(store.Path());
     // As a player who switched the music off in an earlier run.
-    std::filesystem::create_directories(store);
     if (!options.music) Utils::Storage::Write(Game::GameOptions{true, false});
-    const auto network = Prepare(options.seed);
+    App::StartupSettings settings;
+    settings.seed = options.seed;
+    App::Startup game(settings);
 
     Meter whole, chains;
     std::vector<float> captured;
-    const double seconds = Play(options.levels, whole, chains, options.wav.empty() ? nullptr : &captured);
+    const double seconds = Play(game, options.levels, whole, chains, options.wav.empty() ? nullptr : &captured);
     if (seconds < 0) {
         std::fprintf(stderr, "game_mix_bench: no game scene\n");
         return 1;
@@ -184,7 +165,5 @@ int main(int argc, char** argv) {
     chains.Print("while a chain is drawn");
     if (!options.wav.empty()) WriteWav(options.wav, captured);
     Engine::Resources::UnloadAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(store, ignored);
     return 0;
 }

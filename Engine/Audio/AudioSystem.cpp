@@ -4,21 +4,7 @@
 #include <cmath>
 
 namespace Engine {
-namespace {
-AudioSystem* current = nullptr;
-}
-
-AudioSystem::AudioSystem() : outer(current) { current = this; }
-
-AudioSystem::~AudioSystem() {
-    if (current == this) current = outer;
-}
-
-AudioSystem& AudioSystem::Current() {
-    if (current) return *current;
-    static AudioSystem fallback;  // constructing it makes it current
-    return fallback;
-}
+AudioSystem& AudioSystem::Current() { return CurrentInstance<AudioSystem>::GetOrDefault(); }
 
 void AudioSystem::Play(AudioClipView clip, float pitch, float volume, int owner) {
     started.fetch_add(1, std::memory_order_relaxed);

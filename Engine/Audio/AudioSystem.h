@@ -15,13 +15,13 @@
 #include <span>
 
 #include "Engine/Audio/Mixer.h"
+#include "Engine/Core/CurrentInstance.h"
 
 namespace Engine {
 
 class AudioSystem {
 public:
-    AudioSystem();
-    ~AudioSystem();
+    AudioSystem() = default;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
@@ -67,7 +67,7 @@ private:
     bool muted = false;
     std::atomic<std::uint64_t> started{0};
     bool effectsMuted = false;
-    AudioSystem* outer;
+    CurrentInstance<AudioSystem>::Entry entry{*this};
 };
 
 }  // namespace Engine
