@@ -47,6 +47,12 @@ SDL_Texture* ScaledTextures::Make(SDL_Texture* texture, int width, int height) {
     return copy;
 }
 
+void ScaledTextures::Clear() {
+    for (auto& [key, copy] : copies) SDL_DestroyTexture(copy.texture);
+    copies.clear();
+    bytes = 0;
+}
+
 void ScaledTextures::EndFrame() {
     ++frame;
     for (auto it = copies.begin(); it != copies.end();) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 #include "Engine/Core/Log.h"
@@ -58,6 +60,25 @@ TEST_F(Backend, CopiesAtTheSizesShownAreKeptWhileShownAndDroppedAfter) {
     renderer.SetEnabled(false);
     for (int frame = 0; frame <= ScaledTextures::IdleFrames + 1; ++frame) Render();
     EXPECT_EQ(backend->ScaledCount(), 0);
+}
+
+// An image larger than the frame is kept at no more than the frame's size, shape kept, and shows
+// the same picture: here 400x300 texels shown 100x75 pixels across a frame of 100x100.
+TEST_F(Backend, AnImageLargerThanTheFrameIsKeptAtTheFramesSizeAndShowsTheSamePicture) {
+    const auto quarters = [](int x, int y) {
+        if (y < 150) return x < 200 ? Pixel{255, 0, 0, 255} : Pixel{0, 255, 0, 255};
+        return x < 200 ? Pixel{0, 0, 255, 255} : Pixel{255, 255, 0, 255};
+    };
+    Show(MakeSprite("Large", 400, 300, quarters, 40), {});
+    Render();
+    EXPECT_EQ(backend->TextureCount(), 1);
+    EXPECT_LE(backend->TextureBytes(), std::int64_t{100} * 75 * 4);
+    const std::array<std::pair<Vector2, Pixel>, 4> seen{{{{-2.5f, 2}, {255, 0, 0, 255}},
+                                                         {{2.5f, 2}, {0, 255, 0, 255}},
+                                                         {{-2.5f, -2}, {0, 0, 255, 255}},
+                                                         {{2.5f, -2}, {255, 255, 0, 255}}}};
+    for (const auto& [where, colour] : seen)
+        EXPECT_TRUE(Near(At(where.x, where.y), colour)) << where.x << ", " << where.y << Describe(At(where.x, where.y));
 }
 
 TEST_F(Backend, AnImageThatCannotBeLoadedIsReportedOnceAndDrawsNothing) {
