@@ -410,12 +410,17 @@ long PeakResidentKilobytes() {
 void ReportMemory(const Engine::RenderBackend& backend) {
     const struct mallinfo2 heap = mallinfo2();
     const auto mib = [](double bytes) { return bytes / (1 << 20); };
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
     std::printf("  memory after the last drawn frame: target %.1f MiB, images %.1f MiB (%d), copies at shown sizes "
-                "%.1f MiB (%d), heap in use %.1f MiB of %.1f MiB taken (%.1f MiB in large blocks)\n",
+                "%.1f MiB (%d), heap in use %.1f MiB of %.1f MiB taken (%.1f MiB in large blocks), resident %.1f MiB\n",
                 mib(4.0 * backend.Width() * backend.Height()), mib(static_cast<double>(backend.TextureBytes())),
                 backend.TextureCount(), mib(static_cast<double>(backend.ScaledBytes())), backend.ScaledCount(),
                 mib(static_cast<double>(heap.uordblks + heap.hblkhd)), mib(static_cast<double>(heap.arena + heap.hblkhd)),
-                mib(static_cast<double>(heap.hblkhd)));
+                mib(static_cast<double>(heap.hblkhd)), mib(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE))));
 }
 
 // The game's drawn frames beside a minimal SDL program drawing as many sprites as the game's

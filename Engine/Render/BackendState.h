@@ -63,6 +63,7 @@ struct FontLibrary {
 struct RenderBackend::State {
     struct TextureEntry {
         SDL_Texture* texture = nullptr;  // nullptr: failed to load, reported once
+        std::uint64_t lastUsed = 0;
     };
     struct TextEntry {
         SDL_Texture* texture = nullptr;
@@ -77,12 +78,16 @@ struct RenderBackend::State {
     FontLibrary fontLibrary;
     std::filesystem::path fontFile = Typeface::File();
     bool fontFailed = false;
-    std::map<int, TTF_Font*> fonts;
+    struct FontEntry {
+        TTF_Font* font = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<int, FontEntry> fonts;  // by pixel size
     std::unordered_map<std::string, TextureEntry> textures;  // by look and file
     // The entries each sprite drew from, by look; entries of an unordered_map stay where they are.
     struct SpriteTextures {
         std::filesystem::path::string_type file;
-        std::array<const TextureEntry*, 2> textures{};
+        std::array<TextureEntry*, 2> textures{};
     };
     std::unordered_map<const Sprite*, SpriteTextures> bySprite;
     // By size and text; looked up without copying the text.
@@ -118,7 +123,7 @@ struct RenderBackend::State {
         for (auto& [key, entry] : textures)
             if (entry.texture) SDL_DestroyTexture(entry.texture);
         for (auto& [key, entry] : texts) SDL_DestroyTexture(entry.texture);
-        for (auto& [size, font] : fonts) TTF_CloseFont(font);
+        for (auto& [size, entry] : fonts) TTF_CloseFont(entry.font);
         scaledTextures.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
     }
@@ -133,6 +138,9 @@ struct RenderBackend::State {
     const TextEntry* Text(const TextRun& run);
     void DrawText(const TextRun& run);
     void DropIdleTexts();
+    // Drops the sprite images not drawn for a few seconds (a finished level's picture, its pale
+    // looks once filled), with their copies; what is drawn again is loaded again.
+    void DropIdleTextures();
     // Triangles of corners (with their SDL forms) by indices, three a triangle.
     void DrawTriangles(SDL_Texture* texture, std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
                        std::span<const int> indices);

@@ -19,7 +19,12 @@ namespace {
 
 // A line of text not drawn for this many frames is dropped (a few seconds at any frame rate).
 constexpr int TextIdleFrames = 240;
-// Fonts are opened per pixel size; sizes are clamped to what a phone screen can show.
+// Likewise a sprite image; one that failed to load stays, so that it is reported once.
+constexpr std::uint64_t ImageIdleFrames = 240;
+// Fonts are opened per pixel size; sizes are clamped to what a phone screen can show. Text that
+// grows or shrinks meets a new size every frame, and an open size holds its face and glyphs, so
+// only the sizes used last stay open.
+constexpr std::size_t OpenFontSizes = 8;
 constexpr int MinimumFontPixels = 2;
 constexpr int MaximumFontPixels = 512;
 
@@ -124,12 +129,16 @@ SDL_Texture* RenderBackend::State::Texture(TextureRef ref, std::span<const DrawV
     // told apart by its file.
     const std::size_t look = static_cast<std::size_t>(ref.look);
     if (auto it = bySprite.find(ref.sprite); it != bySprite.end() && it->second.file == ref.sprite->File().native()) {
-        if (it->second.textures[look] != nullptr) return it->second.textures[look]->texture;
+        if (TextureEntry* entry = it->second.textures[look]) {
+            entry->lastUsed = frame;
+            return entry->texture;
+        }
     }
     std::string key = ref.sprite->File().string();
     key += ref.look == TextureLook::Pale ? "#pale" : "";
     auto [it, added] = textures.try_emplace(std::move(key));
     if (added) it->second.texture = LoadTexture(*ref.sprite, ref.look, ShownTexels(corners, indices));
+    it->second.lastUsed = frame;
     SpriteTextures& seen = bySprite[ref.sprite];
     if (seen.file != ref.sprite->File().native()) seen = {ref.sprite->File().native(), {}};
     seen.textures[look] = &it->second;
@@ -138,19 +147,19 @@ SDL_Texture* RenderBackend::State::Texture(TextureRef ref, std::span<const DrawV
 
 SDL_Texture* RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook look, SDL_FPoint shown) {
     const std::string file = sprite.File().string();
-    SurfacePtr loaded(IMG_Load(file.c_str()));
-    if (!loaded) {
+    SurfacePtr native(IMG_Load(file.c_str()));
+    if (!native) {
         Log::Error(fmt::format("Sprite image {0} could not be loaded: {1}", file, IMG_GetError()));
         return nullptr;
     }
-    // In the target's own channel order, so that drawing it swaps no channels; one copy at a
-    // time, as the largest images are megabytes each.
-    SurfacePtr native(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    loaded.reset();
-    if (!native) {
-        Log::Error(fmt::format("Sprite image {0} could not be converted: {1}", file, SDL_GetError()));
-        return nullptr;
-    }
+    // In the target's own channel order, so that drawing it swaps no channels; a large image is
+    // reduced before it is converted, so that its full size is held once.
+    const auto convert = [&] {
+        native.reset(SDL_ConvertSurfaceFormat(native.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!native) Log::Error(fmt::format("Sprite image {0} could not be converted: {1}", file, SDL_GetError()));
+        return native != nullptr;
+    };
+    if (native->format->BytesPerPixel != 4 && !convert()) return nullptr;
     // An image larger than the frame is kept at the size the frame holds of it whole, or at the
     // size it is first shown if that is larger, shape kept: a picture made for large screens costs
     // a small one megabytes less, and what it shows loses nothing. Texture coordinates run 0..1
@@ -167,6 +176,7 @@ SDL_Texture* RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook
             return nullptr;
         }
     }
+    if (native->format->format != SDL_PIXELFORMAT_ARGB8888 && !convert()) return nullptr;
     if (look == TextureLook::Pale) MakePale(*native);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, native.get());
     if (texture == nullptr) {
@@ -192,14 +202,24 @@ void RenderBackend::State::ForgetTextures(int width, int height) {
 TTF_Font* RenderBackend::State::Font(int pixels) {
     if (fontFailed || !fontLibrary.ready) return nullptr;
     pixels = std::clamp(pixels, MinimumFontPixels, MaximumFontPixels);
-    if (auto it = fonts.find(pixels); it != fonts.end()) return it->second;
+    if (auto it = fonts.find(pixels); it != fonts.end()) {
+        it->second.lastUsed = frame;
+        return it->second.font;
+    }
+    if (fonts.size() >= OpenFontSizes) {
+        const auto oldest = std::min_element(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
+        TTF_CloseFont(oldest->second.font);
+        fonts.erase(oldest);
+    }
     TTF_Font* font = TTF_OpenFont(fontFile.string().c_str(), pixels);
     if (font == nullptr) {
         Log::Error(fmt::format("Font {0} could not be opened: {1}", fontFile.string(), TTF_GetError()));
         fontFailed = true;
         return nullptr;
     }
-    fonts.emplace(pixels, font);
+    fonts.emplace(pixels, FontEntry{font, frame});
     return font;
 }
 
@@ -246,6 +266,25 @@ void RenderBackend::State::DrawText(const TextRun& run) {
     const std::array<SDL_Vertex, 4> forms{ToSdl(corners[0]), ToSdl(corners[1]), ToSdl(corners[2]), ToSdl(corners[3])};
     const std::array indices{0, 1, 2, 0, 2, 3};
     DrawTriangles(entry->texture, corners, forms, indices);
+}
+
+void RenderBackend::State::DropIdleTextures() {
+    const auto idle = [&](const TextureEntry& entry) {
+        return entry.texture != nullptr && frame - entry.lastUsed > ImageIdleFrames;
+    };
+    for (auto& [sprite, seen] : bySprite)
+        for (TextureEntry*& entry : seen.textures)
+            if (entry != nullptr && idle(*entry)) entry = nullptr;
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (!idle(it->second)) {
+            ++it;
+            continue;
+        }
+        scaledTextures->Forget(it->second.texture);
+        opaqueInside.erase(it->second.texture);
+        SDL_DestroyTexture(it->second.texture);
+        it = textures.erase(it);
+    }
 }
 
 void RenderBackend::State::DropIdleTexts() {

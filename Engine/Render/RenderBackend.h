@@ -78,6 +78,7 @@ public:
     // images at the sizes they are shown (software drawing only).
     int TextureCount() const;
     int TextCount() const;
+    int FontCount() const;  // pixel sizes of the typeface open
     int ScaledCount() const;
     // Bytes of the sprite images' texels as they are kept, and of the copies at shown sizes.
     std::int64_t TextureBytes() const;

@@ -81,6 +81,24 @@ TEST_F(Backend, AnImageLargerThanTheFrameIsKeptAtTheFramesSizeAndShowsTheSamePic
         EXPECT_TRUE(Near(At(where.x, where.y), colour)) << where.x << ", " << where.y << Describe(At(where.x, where.y));
 }
 
+// An image not drawn for a few seconds (a finished level's picture) gives its memory back, and
+// is loaded again, the same, when it is drawn again.
+TEST_F(Backend, AnImageNotDrawnForAFewSecondsIsDroppedAndLoadedAgainWhenShown) {
+    auto& renderer = Show(MakeSprite("Resting", 10, 10, [](int, int) { return Pixel{0, 0, 255, 255}; }), {});
+    renderer.gameObject().SetLocalScale({3, 3, 1});
+    Render();
+    EXPECT_EQ(backend->TextureCount(), 1);
+    renderer.SetEnabled(false);
+    for (int frame = 0; frame < 300; ++frame) Render();
+    EXPECT_EQ(backend->TextureCount(), 0);
+    EXPECT_EQ(backend->TextureBytes(), 0);
+    EXPECT_EQ(backend->ScaledCount(), 0);
+    renderer.SetEnabled(true);
+    Render();
+    EXPECT_EQ(backend->TextureCount(), 1);
+    EXPECT_TRUE(Near(At(0, 0), Pixel{0, 0, 255, 255})) << Describe(At(0, 0));
+}
+
 TEST_F(Backend, AnImageThatCannotBeLoadedIsReportedOnceAndDrawsNothing) {
     const auto broken = MakeSprite("Vanishing", 10, 10, [](int, int) { return Pixel{0, 200, 0, 255}; });
     std::filesystem::remove(broken->File());
