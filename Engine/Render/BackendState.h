@@ -64,6 +64,9 @@ struct RenderBackend::State {
     struct TextureEntry {
         SDL_Texture* texture = nullptr;  // nullptr: failed to load, reported once
         std::uint64_t lastUsed = 0;
+        // The image file's size, and the share of it each way that the texture keeps.
+        SDL_Point texels{};
+        double kept = 1;
     };
     struct TextEntry {
         SDL_Texture* texture = nullptr;
@@ -131,7 +134,9 @@ struct RenderBackend::State {
     // The sprite image of ref, loaded the first time it is drawn (by the triangles of corners at
     // indices) at no less than the size they show it at.
     SDL_Texture* Texture(TextureRef ref, std::span<const DrawVertex> corners, std::span<const int> indices);
-    SDL_Texture* LoadTexture(const Sprite& sprite, TextureLook look, SDL_FPoint shown);
+    void LoadTexture(const Sprite& sprite, TextureLook look, SDL_FPoint shown, TextureEntry& entry);
+    // Destroys an entry's texture and what was made of it.
+    void Unload(TextureEntry& entry);
     // Drops every sprite image and copy of one, to be loaded again for a target of width x height.
     void ForgetTextures(int width, int height);
     TTF_Font* Font(int pixels);

@@ -125,32 +125,47 @@ SDL_FPoint ShownTexels(std::span<const DrawVertex> corners, std::span<const int>
 SDL_Texture* RenderBackend::State::Texture(TextureRef ref, std::span<const DrawVertex> corners,
                                            std::span<const int> indices) {
     if (ref.sprite == nullptr) return nullptr;
+    // One quad tells the size shown; a command may draw many of one image.
+    const SDL_FPoint shown = ShownTexels(corners, indices.first(std::min<std::size_t>(indices.size(), 6)));
+    const auto drawn = [&](TextureEntry& entry) {
+        entry.lastUsed = frame;
+        // Shown larger than the part of the image kept: loaded again at the new size.
+        const double share = std::max(shown.x / std::max(1, entry.texels.x), shown.y / std::max(1, entry.texels.y));
+        if (entry.texture != nullptr && entry.kept < 1 && share > entry.kept * 1.02) {
+            Unload(entry);
+            LoadTexture(*ref.sprite, ref.look, shown, entry);
+        }
+        return entry.texture;
+    };
     // By the sprite first: no key to build. A sprite freed and another made at its address is
     // told apart by its file.
     const std::size_t look = static_cast<std::size_t>(ref.look);
     if (auto it = bySprite.find(ref.sprite); it != bySprite.end() && it->second.file == ref.sprite->File().native()) {
-        if (TextureEntry* entry = it->second.textures[look]) {
-            entry->lastUsed = frame;
-            return entry->texture;
-        }
+        if (TextureEntry* entry = it->second.textures[look]) return drawn(*entry);
     }
     std::string key = ref.sprite->File().string();
     key += ref.look == TextureLook::Pale ? "#pale" : "";
     auto [it, added] = textures.try_emplace(std::move(key));
-    if (added) it->second.texture = LoadTexture(*ref.sprite, ref.look, ShownTexels(corners, indices));
-    it->second.lastUsed = frame;
+    if (added) LoadTexture(*ref.sprite, ref.look, shown, it->second);
     SpriteTextures& seen = bySprite[ref.sprite];
     if (seen.file != ref.sprite->File().native()) seen = {ref.sprite->File().native(), {}};
     seen.textures[look] = &it->second;
-    return it->second.texture;
+    return drawn(it->second);
 }
 
-SDL_Texture* RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook look, SDL_FPoint shown) {
+void RenderBackend::State::Unload(TextureEntry& entry) {
+    scaledTextures->Forget(entry.texture);
+    opaqueInside.erase(entry.texture);
+    SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
+}
+
+void RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook look, SDL_FPoint shown, TextureEntry& entry) {
     const std::string file = sprite.File().string();
     SurfacePtr native(IMG_Load(file.c_str()));
     if (!native) {
         Log::Error(fmt::format("Sprite image {0} could not be loaded: {1}", file, IMG_GetError()));
-        return nullptr;
+        return;
     }
     // In the target's own channel order, so that drawing it swaps no channels; a large image is
     // reduced before it is converted, so that its full size is held once.
@@ -159,34 +174,38 @@ SDL_Texture* RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook
         if (!native) Log::Error(fmt::format("Sprite image {0} could not be converted: {1}", file, SDL_GetError()));
         return native != nullptr;
     };
-    if (native->format->BytesPerPixel != 4 && !convert()) return nullptr;
-    // An image larger than the frame is kept at the size the frame holds of it whole, or at the
-    // size it is first shown if that is larger, shape kept: a picture made for large screens costs
-    // a small one megabytes less, and what it shows loses nothing. Texture coordinates run 0..1
-    // across the image whatever its size.
+    if (native->format->BytesPerPixel != 4 && !convert()) return;
+    entry.texels = {native->w, native->h};
+    // An image is kept at twice the size it is shown, room for a bounce, and no larger than the
+    // frame holds of it whole unless shown larger, shape kept: a picture made for large screens
+    // costs a small one megabytes less, and what it shows loses nothing. Shown larger than what is
+    // kept, it is loaded again (see Texture); a quarter of the frame at least keeps an image that
+    // grows from nothing from being loaded again and again. Texture coordinates run 0..1 across
+    // the image whatever its size.
     const double texelsWide = native->w, texelsHigh = native->h;
     const double fits = std::min(std::max(1, loadedFor.x) / texelsWide, std::max(1, loadedFor.y) / texelsHigh);
-    const double first = std::max(static_cast<double>(shown.x) / texelsWide, static_cast<double>(shown.y) / texelsHigh);
-    if (const double scale = std::max(fits, first); scale < 1) {
+    const double now = std::max(static_cast<double>(shown.x) / texelsWide, static_cast<double>(shown.y) / texelsHigh);
+    entry.kept = std::min(1.0, std::max(fits / 4, std::min(2 * now, std::max(fits, now))));
+    if (const double scale = entry.kept; scale < 1) {
         const int wide = std::max(1, static_cast<int>(std::lround(native->w * scale)));
         const int high = std::max(1, static_cast<int>(std::lround(native->h * scale)));
         native = Reduced(std::move(native), wide, high);
         if (!native) {
             Log::Error(fmt::format("Sprite image {0} could not be reduced to {1}x{2}: {3}", file, wide, high, SDL_GetError()));
-            return nullptr;
+            return;
         }
     }
-    if (native->format->format != SDL_PIXELFORMAT_ARGB8888 && !convert()) return nullptr;
+    if (native->format->format != SDL_PIXELFORMAT_ARGB8888 && !convert()) return;
     if (look == TextureLook::Pale) MakePale(*native);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, native.get());
     if (texture == nullptr) {
         Log::Error(fmt::format("Sprite image {0} could not become a texture: {1}", file, SDL_GetError()));
-        return nullptr;
+        return;
     }
     if (const SDL_Rect inside = OpaqueInside(*native); inside.w > 0) opaqueInside.emplace(texture, inside);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return texture;
+    entry.texture = texture;
 }
 
 void RenderBackend::State::ForgetTextures(int width, int height) {
@@ -280,9 +299,7 @@ void RenderBackend::State::DropIdleTextures() {
             ++it;
             continue;
         }
-        scaledTextures->Forget(it->second.texture);
-        opaqueInside.erase(it->second.texture);
-        SDL_DestroyTexture(it->second.texture);
+        Unload(it->second);
         it = textures.erase(it);
     }
 }

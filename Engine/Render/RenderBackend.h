@@ -6,8 +6,8 @@
 // which needs no display, no video driver and no SDL_Init (headless runs, screenshots, tests).
 //
 // Sprite images are loaded with SDL_image from the sprite's file the first time the sprite is
-// drawn and kept per file, an image larger than the target at the most the target shows of it; a
-// derived look (TextureLook) is computed from the pixels once. Text is
+// drawn and kept per file at about the size they are shown (loaded again if shown larger, dropped
+// when not drawn for a few seconds); a derived look (TextureLook) is computed from the pixels once. Text is
 // rendered with SDL_ttf from the bundled font; each line is kept as a texture under its text and
 // size, and dropped once it has not been drawn for a few seconds, so a changing score does not
 // fill memory. A file that cannot be loaded is reported once and draws nothing.

@@ -81,6 +81,24 @@ TEST_F(Backend, AnImageLargerThanTheFrameIsKeptAtTheFramesSizeAndShowsTheSamePic
         EXPECT_TRUE(Near(At(where.x, where.y), colour)) << where.x << ", " << where.y << Describe(At(where.x, where.y));
 }
 
+// An image is kept at about the size it is shown; one that grows past what is kept is loaded
+// again at its new size, sharp, instead of stretching the small copy.
+TEST_F(Backend, AnImageShownLargerThanWhatIsKeptIsLoadedAgainAtItsNewSize) {
+    const auto stripes = [](int x, int) { return x % 8 < 4 ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 0, 255}; };
+    auto& renderer = Show(MakeSprite("Growing", 400, 400, stripes, 40), {});
+    renderer.gameObject().SetLocalScale({0.1f, 0.1f, 1});  // 10 pixels across
+    Render();
+    EXPECT_LE(backend->TextureBytes(), std::int64_t{25} * 25 * 4);
+    renderer.gameObject().SetLocalScale({1, 1, 1});  // the frame's width
+    Render();
+    EXPECT_EQ(backend->TextureCount(), 1);
+    EXPECT_GE(backend->TextureBytes(), std::int64_t{100} * 100 * 4);
+    // Stripes four texels wide are one pixel wide: neighbours differ, unlike a stretched blur.
+    int contrasts = 0;
+    for (int x = 10; x < 90; ++x) contrasts += std::abs(image.At(x, 50).r - image.At(x + 1, 50).r) > 64;
+    EXPECT_GE(contrasts, 40);
+}
+
 // An image not drawn for a few seconds (a finished level's picture) gives its memory back, and
 // is loaded again, the same, when it is drawn again.
 TEST_F(Backend, AnImageNotDrawnForAFewSecondsIsDroppedAndLoadedAgainWhenShown) {
