@@ -48,7 +48,6 @@ void ForEachPixel(SDL_Surface& surface, Visit&& visit) {
     }
 }
 
-
 // The picture before it is filled: a light silhouette that keeps a faint trace of the drawing,
 // cool-tinted so that it reads as "not yet painted" on the warm card.
 void MakePale(SDL_Surface& surface) {
@@ -103,8 +102,9 @@ SurfacePtr Reduced(SurfacePtr image, int width, int height) {
     return fitted;
 }
 
-// The size in pixels at which a command's triangles show their whole texture, each way (for a
-// turned image, the size of the box around it); 0 where a way shows no span of it.
+// The size in pixels at which triangles show their whole texture, each way (for a turned image,
+// the size of the box around it); 0 where a way shows too thin a span of it to tell (a sliver cut
+// at a wrap line).
 SDL_FPoint ShownTexels(std::span<const DrawVertex> corners, std::span<const int> indices) {
     if (indices.empty()) return {};
     const DrawVertex& first = corners[static_cast<std::size_t>(indices[0])];
@@ -116,7 +116,7 @@ SDL_FPoint ShownTexels(std::span<const DrawVertex> corners, std::span<const int>
         uvLow = {std::min(uvLow.x, v.uv.x), std::min(uvLow.y, v.uv.y)};
         uvHigh = {std::max(uvHigh.x, v.uv.x), std::max(uvHigh.y, v.uv.y)};
     }
-    const auto across = [](float pixels, float share) { return share > 0 ? pixels / share : 0.0f; };
+    const auto across = [](float pixels, float share) { return share >= 1.0f / 16 ? pixels / share : 0.0f; };
     return {across(high.x - low.x, uvHigh.x - uvLow.x), across(high.y - low.y, uvHigh.y - uvLow.y)};
 }
 
