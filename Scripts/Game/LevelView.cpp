@@ -25,7 +25,10 @@ void LevelView::Awake() {
     for (LevelElement* element : gameObject().GetComponentsInChildren<LevelElement>(true)) elements.emplace_back(element);
     std::stable_sort(elements.begin(), elements.end(),
                      [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
-    for (const auto& element : elements) element->gameObject().SetActive(false);
+    for (const auto& element : elements) {
+        element->TakeMaterial();
+        element->gameObject().SetActive(false);
+    }
     revealedElements.reserve(elements.size());  // a reveal in play then allocates nothing
     audioSource = gameObject().GetComponent<Engine::AudioSource>();
     if (elements.empty()) {
