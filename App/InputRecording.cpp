@@ -25,13 +25,14 @@ using Kind = InputOp::Kind;
 constexpr std::string_view Magic = "linkpaint";
 constexpr int Version = 1;
 
-constexpr std::array<std::pair<Kind, std::string_view>, 7> KindNames{{{Kind::Touch, "touch"},
+constexpr std::array<std::pair<Kind, std::string_view>, 8> KindNames{{{Kind::Touch, "touch"},
                                                                      {Kind::Down, "down"},
                                                                      {Kind::Move, "move"},
                                                                      {Kind::Up, "up"},
                                                                      {Kind::Mouse, "mouse"},
                                                                      {Kind::Press, "press"},
-                                                                     {Kind::Release, "release"}}};
+                                                                     {Kind::Release, "release"},
+                                                                     {Kind::Key, "key"}}};
 
 std::string_view NameOf(Kind kind) {
     for (const auto& [k, name] : KindNames)
@@ -60,6 +61,8 @@ bool SameInput(const Engine::InputState& a, const Engine::InputState& b) {
         const Engine::ButtonState& y = b.Mouse(button);
         if (x.held != y.held || x.presses != y.presses || x.releases != y.releases) return false;
     }
+    for (int i = 0; i < Engine::InputState::KeyCount; ++i)
+        if (a.KeyPresses(static_cast<Engine::Key>(i)) != b.KeyPresses(static_cast<Engine::Key>(i))) return false;
     return true;
 }
 
@@ -114,6 +117,7 @@ void InputOp::ApplyTo(Engine::InputState& input) const {
         case Kind::Mouse: input.MouseMove(position); break;
         case Kind::Press: input.MouseDown(static_cast<Engine::MouseButton>(id)); break;
         case Kind::Release: input.MouseUp(static_cast<Engine::MouseButton>(id)); break;
+        case Kind::Key: input.KeyDown(static_cast<Engine::Key>(id)); break;
     }
 }
 
@@ -180,6 +184,10 @@ bool DiffInput(Engine::InputState& from, const Engine::InputState& to, std::vect
             else
                 break;
         }
+    }
+    for (int i = 0; i < Engine::InputState::KeyCount; ++i) {
+        const auto key = static_cast<Engine::Key>(i);
+        for (int guard = 0; guard < 64 && from.KeyPresses(key) != to.KeyPresses(key); ++guard) emit(Kind::Key, i);
     }
     return SameInput(from, to);
 }
@@ -343,6 +351,7 @@ InputReplay::InputReplay(const std::filesystem::path& file) {
                 if ((op.kind == Kind::Press || op.kind == Kind::Release) &&
                     (op.id < 0 || op.id >= Engine::InputState::ButtonCount))
                     fail("no such mouse button");
+                if (op.kind == Kind::Key && (op.id < 0 || op.id >= Engine::InputState::KeyCount)) fail("no such key");
                 if (HasPosition(op.kind)) {
                     op.position.x = static_cast<float>(entry.at(at++).get<double>());
                     op.position.y = static_cast<float>(entry.at(at++).get<double>());

@@ -4,7 +4,8 @@
 // A recording is JSON lines: a header with what the replay needs to see the same screen
 // ({"input":"linkpaint","version":1,"frameTime":0.008333333333333333,"screen":[540,960],"seed":7}),
 // then one line for every frame whose input changed, with the changes to the live input made
-// before it ({"frame":31,"ops":[["down",1,270.5,300],["move",1,280,300]]}), and a last line with
+// before it ({"frame":31,"ops":[["down",1,270.5,300],["move",1,280,300]]}; a key press is
+// ["key",K] with K the Engine::Key's number), and a last line with
 // the run's length ({"frames":7200}). Frames count from 1, as Engine::Time::FrameCount does.
 // A recording made in a window also carries each frame's duration ("dt"), since its frames are
 // as long as the real clock made them.
@@ -50,9 +51,9 @@ struct RecordingHeader {
 
 // One change to the live input.
 struct InputOp {
-    enum class Kind : std::uint8_t { Touch, Down, Move, Up, Mouse, Press, Release };
+    enum class Kind : std::uint8_t { Touch, Down, Move, Up, Mouse, Press, Release, Key };
     Kind kind = Kind::Touch;
-    std::int64_t id = 0;  // the finger, the mouse button, or 0/1 for touch support
+    std::int64_t id = 0;  // the finger, the mouse button, the key, or 0/1 for touch support
     Engine::Vector2 position{};
 
     void ApplyTo(Engine::InputState& input) const;

@@ -67,6 +67,7 @@ Trace::~Trace() {
         followed->OnChainCollected.Unsubscribe(Engine::Handler<const Game::Token&, int>(this, &Trace::OnChain));
         followed->OnReshuffled.Unsubscribe(Engine::Handler<>(this, &Trace::OnReshuffle));
     }
+    if (Game::Hint* followed = hint.Get()) followed->OnShown.Unsubscribe(Engine::Handler<const Cells&>(this, &Trace::OnHint));
     Services::AdmobAdsManager::OnAdCall().Unsubscribe(Engine::Handler<const Services::AdCall&>(this, &Trace::OnAdCall));
     Utils::Storage::OnWritten.Unsubscribe(
         Engine::Handler<const std::string&, const std::string&>(this, &Trace::OnSaved));
@@ -90,6 +91,10 @@ void Trace::FollowGame() {
     if (Game::Board* followed = board.Get()) {
         followed->OnChainCollected.Subscribe(Engine::Handler<const Game::Token&, int>(this, &Trace::OnChain));
         followed->OnReshuffled.Subscribe(Engine::Handler<>(this, &Trace::OnReshuffle));
+    }
+    if (Game::Hint* found = Engine::FindObjectOfType<Game::Hint>()) {
+        hint = found;
+        found->OnShown.Subscribe(Engine::Handler<const Cells&>(this, &Trace::OnHint));
     }
     ratePrompt = Engine::FindObjectOfType<Game::RateUsPanel>();
     ReadRatePrompt();
@@ -175,6 +180,12 @@ void Trace::OnChain(const Game::Token& kind, int length) {
 }
 
 void Trace::OnReshuffle() { Write("reshuffle"); }
+
+void Trace::OnHint(const Cells& cells) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Game::Vector2Int& cell : cells) list.push_back({cell.x, cell.y});
+    Write("hint", {{"cells", std::move(list)}});
+}
 
 void Trace::OnElementRevealed(const Game::LevelElement& element, bool last) {
     Write("element_revealed", {{"order", element.Order()}, {"last", last}});

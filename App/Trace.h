@@ -4,10 +4,11 @@
 //
 //   {"frame":412,"time":3.43,"event":"chain","kind":"Red","length":4}
 //
-// Events: phase, level_started, chain, reshuffle, element_revealed, level_completed, save, ad,
+// Events: phase, level_started, chain, reshuffle, hint, element_revealed, level_completed, save, ad,
 // rate_prompt, open_url, and log for every warning, error and exception line. The trace listens
 // instead of being called: the controller's phase and level start, the board's collected chains
-// and reshuffles (a board built without a chain is reshuffled before its level_started), each
+// and reshuffles (a board built without a chain is reshuffled before its level_started), the
+// hint's chain when it starts to pulse ("cells": [column, row] three times, the middle second), each
 // picture's revealed elements, every stored write, the ads service's shows and banner switches
 // (an "ad" event each: call, and placement or shown), the URL opener and the log. The rate prompt
 // has no event of its own; its panel is read at the end of every frame.
@@ -16,6 +17,7 @@
 // While a trace is open it takes the log: lines still reach standard error, once the trace has
 // read them (before every event and at the end of every frame). The log's capture is read and then
 // cleared, two steps, so a line another thread writes between them is lost. Main thread only.
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "Engine/Core/Handle.h"
 #include "Engine/Core/Log.h"
 #include "Scripts/Game/GameManager.h"
+#include "Scripts/Game/Hint.h"
 #include "Scripts/Game/RateUsPanel.h"
 #include "Scripts/Services/AdmobAdsManager.h"
 
@@ -70,6 +73,8 @@ private:
     void OnLevelStarted(const Game::Level& level);
     void OnChain(const Game::Token& kind, int length);
     void OnReshuffle();
+    using Cells = std::array<Game::Vector2Int, 3>;
+    void OnHint(const Cells& cells);
     void OnElementRevealed(const Game::LevelElement& element, bool last);
     void OnSaved(const std::string& key, const std::string& text);
     void OnAdCall(const Services::AdCall& call);
@@ -84,6 +89,7 @@ private:
     Engine::Handle<Game::GameManager> manager;
     Engine::Handle<Game::Board> board;
     Engine::Handle<Game::RateUsPanel> ratePrompt;
+    Engine::Handle<Game::Hint> hint;
     bool ratePromptShown = false;
 };
 

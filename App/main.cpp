@@ -19,30 +19,25 @@
 
 #include <fmt/format.h>
 
-#include "App/Components.h"
 #include "App/ContentLocation.h"
 #include "App/FrameLoop.h"
 #include "App/RunLimits.h"
 #include "App/RunModes.h"
+#include "App/Startup.h"
 #include "App/WindowPacing.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
-#include "Engine/Assets/Scene.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Audio/SdlAudioDevice.h"
 #include "Engine/Core/Application.h"
-#include "Engine/Core/Random.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Render/RenderBackend.h"
 #include "Engine/Render/RenderStage.h"
-#include "Engine/Render/Screen.h"
 #include "Engine/Render/Window.h"
 #include "Engine/UI/Keyboard.h"
 #include "Engine/UI/SdlTextInput.h"
-#include "MobileAds/AdNetwork.h"
-#include "Scripts/Game/GameManager.h"
 
 namespace {
 
@@ -114,7 +109,8 @@ int Parse(int argc, char** argv, Options& options) {
     cli.add_option("--app-id", options.appId, "Store identifier of the game");
     cli.add_option("--scene", options.scene,
                    "Scene to start with, from Assets/Resources/Scenes: Game (the game, the default), BoardBuilder "
-                   "(the board builder: draw a board layout cell by cell and save it), Demo (the engine's demo)");
+                   "(the board builder: draw a board layout cell by cell, save it, play it, place it in a level), Playtest "
+                   "(the builder's Play opens it; on its own it goes back to the builder), Demo (the engine's demo)");
     cli.add_option_function<std::string>(
            "--window", [&](const std::string& size) { ReadSize(size, options); },
            fmt::format("Window (or headless frame) size in pixels, WIDTHxHEIGHT, {0}; default 540x960",
@@ -169,11 +165,14 @@ int Parse(int argc, char** argv, Options& options) {
     return -1;
 }
 
-// The --ads-sim file, or the defaults; seeded by the run's seed unless the file gives its own.
-MobileAds::AdNetworkSettings AdNetworkSettingsOf(const Options& options) {
-    MobileAds::AdNetworkSettings settings;
-    if (!options.adsSim.empty()) settings = MobileAds::AdNetworkSettings::ReadFile(options.adsSim);
-    if (!settings.seed && options.seedGiven) settings.seed = static_cast<int>(options.seed);
+// The game's start from the command line: the --ads-sim file, or the defaults, for the ad network.
+App::StartupSettings StartupOf(const Options& options) {
+    App::StartupSettings settings;
+    if (options.seedGiven) settings.seed = options.seed;
+    if (!options.adsSim.empty()) settings.ads = MobileAds::AdNetworkSettings::ReadFile(options.adsSim);
+    settings.headless = options.headless;
+    settings.screenWidth = options.width;
+    settings.screenHeight = options.height;
     return settings;
 }
 
@@ -189,11 +188,6 @@ void UseDataDirectory(const std::filesystem::path& folder) {
         throw std::runtime_error(fmt::format("--data-dir: the folder \"{0}\" cannot be written: {1}", folder.string(),
                                              std::generic_category().message(errno)));
     Engine::Preferences::SetDataDirectory(folder);
-}
-
-// Without --scene, the game.
-bool LoadFirstScene(const std::string& scene) {
-    return Engine::SceneManager::LoadScene("Scenes/" + (scene.empty() ? std::string("Game") : scene));
 }
 
 // A fixed frame time and no window, as fast as the CPU allows; frames are drawn only to be written.
@@ -289,8 +283,7 @@ struct RunState {
     explicit RunState(Options given) : options(std::move(given)) {}
     Options options;
     std::optional<App::RunModes> modes;
-    std::optional<MobileAds::AdNetwork> adNetwork;
-    std::optional<Engine::World> world;
+    std::optional<App::Startup> game;
 };
 
 int Run(const Options& given) {
@@ -313,25 +306,11 @@ int Run(const Options& given) {
             options.seedGiven = true;
         }
     }
-    if (options.seedGiven) Engine::Random::InitState(options.seed);
-    App::RegisterComponents();
-    // The ad network behind the SDK; headless, on the run's own clock, so a seeded run repeats.
-    state->adNetwork.emplace(AdNetworkSettingsOf(options), options.headless ? MobileAds::AdNetwork::Timing::Frames
-                                                                            : MobileAds::AdNetwork::Timing::Free);
-    Game::GameManager::SetAdsFactory(Game::GameManager::AdmobAds());
-    Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
-
-    // Headless runs keep a manual clock that only their fixed frames advance.
-    Engine::World& world = state->world.emplace(options.headless ? nullptr : std::make_unique<Engine::SteadyClock>());
-    // Hooks of this stage make objects that outlive scenes (the dispatcher): they need the world.
-    Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
-    Engine::Input::Install(world);
-    // The scene may ask for the screen's size as it wakes; the window corrects it for high density.
-    Engine::Screen::SetSize(options.width, options.height);
+    Engine::World& world = state->game.emplace(StartupOf(options)).StartWorld();
     App::RecordingHeader header{options.frameTime, options.width, options.height, std::nullopt};
     if (options.seedGiven) header.seed = options.seed;
     modes.Start(header);
-    if (!LoadFirstScene(options.scene)) return 1;
+    if (!App::LoadFirstScene(options.scene)) return 1;
     modes.SceneLoaded();
 
     try {

@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-#include "Bench/AllocationCounter.h"
 #include "Engine/Assets/Prefab.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Core/Log.h"
@@ -27,6 +26,8 @@
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/TokenView.h"
 #include "Scripts/Utils/Pool.h"
+#include "Tests/Support/AllocationCount.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -42,25 +43,16 @@ public:
 class PictureFolder {
 public:
     PictureFolder() {
-        std::string pattern = (fs::temp_directory_path() / "linkpaint-board-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = pattern;
-        fs::create_directories(root / "Prefabs" / "Levels");
-        std::ofstream(root / "Prefabs" / "Levels" / "Level 1.json")
-            << R"({"objects":[{"components":[{"type":"LevelView"}],"children":[{"name":"House",)"
-               R"("components":[{"type":"LevelElement"}],"children":[{"name":"Root"},{"name":"hitPoint"}]}]}]})";
-        previous = Engine::Resources::Root();
-        Engine::Resources::SetRoot(root);
+        folder.Write("Prefabs/Levels/Level 1.json",
+            R"({"objects":[{"components":[{"type":"LevelView"}],"children":[{"name":"House",)"
+               R"("components":[{"type":"LevelElement"}],"children":[{"name":"Root"},{"name":"hitPoint"}]}]}]})");
+        Engine::Resources::SetRoot(folder.Path());
     }
-    ~PictureFolder() {
-        Engine::Resources::SetRoot(previous);
-        std::error_code error;
-        fs::remove_all(root, error);
-    }
+    ~PictureFolder() { Engine::Resources::SetRoot(previous); }
 
 private:
-    fs::path root;
-    fs::path previous;
+    TestSupport::TempFolder folder{"linkpaint-board-bench"};
+    fs::path previous = Engine::Resources::Root();
 };
 
 std::shared_ptr<Game::Token> MakeKind() {
@@ -143,9 +135,9 @@ void BoardFixedStep(benchmark::State& state) {
     int steps = 0;
     long long allocations = 0;  // counted around the step alone: the benchmark's loop allocates too
     for (auto _ : state) {
-        const long long before = Bench::heapAllocations.load(std::memory_order_relaxed);
+        const long long before = TestSupport::heapAllocations.load(std::memory_order_relaxed);
         board.FixedUpdate();
-        allocations += Bench::heapAllocations.load(std::memory_order_relaxed) - before;
+        allocations += TestSupport::heapAllocations.load(std::memory_order_relaxed) - before;
         if (++steps % StepsPerBuild == 0 && falling) {
             state.PauseTiming();
             begin();
@@ -189,9 +181,9 @@ void RunFromEmptyPools(benchmark::State& state, Engine::World& world, const Game
         DropPools(world, prefab);
         log.emplace();
         state.ResumeTiming();
-        const long long before = Bench::heapAllocations.load(std::memory_order_relaxed);
+        const long long before = TestSupport::heapAllocations.load(std::memory_order_relaxed);
         work();
-        allocations += Bench::heapAllocations.load(std::memory_order_relaxed) - before;
+        allocations += TestSupport::heapAllocations.load(std::memory_order_relaxed) - before;
         state.PauseTiming();
         errors = log->Texts(Engine::LogLevel::Error).size();
         log.reset();

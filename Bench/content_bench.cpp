@@ -10,13 +10,14 @@
 
 #include <fmt/format.h>
 
-#include "Bench/AllocationCounter.h"
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/Json.h"
 #include "Engine/Assets/Prefab.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Core/World.h"
 #include "Scripts/Game/BoardConfiguration.h"
+#include "Tests/Support/AllocationCount.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -51,10 +52,9 @@ void Write(const fs::path& file, const std::string& text) {
 
 // 3 token kinds, 100 boards of 7 x 7 shown cells (98 placed cells each), one 50-object prefab.
 struct Content {
-    fs::path root;
+    TestSupport::TempFolder folder{"linkpaint-bench"};
+    fs::path root = folder.Path();
     Content() {
-        std::string pattern = (fs::temp_directory_path() / "linkpaint-bench-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
         for (const char* kind : {"Red", "Green", "Blue"})
             Write(root / fmt::format("Tokens/{0}.json", kind),
                   R"({"fillAmount":1,"color":{"colorKeys":[{"color":{"r":1,"g":0,"b":0},"time":0}]}})");
@@ -89,7 +89,6 @@ struct Content {
         Engine::ComponentRegistry::Register<Link>();
         Engine::Resources::SetRoot(root);
     }
-    ~Content() { fs::remove_all(root); }
 };
 
 Content& SharedContent() {
@@ -125,9 +124,9 @@ void Instantiate50ObjectPrefab1000Times(benchmark::State& state) {
     if (!prefab) return state.SkipWithError("the prefab did not load");
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = Bench::heapAllocations.load();
+        const long long before = TestSupport::heapAllocations.load();
         for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(&prefab->Instantiate());
-        allocations += Bench::heapAllocations.load() - before;
+        allocations += TestSupport::heapAllocations.load() - before;
         state.PauseTiming();
         world.LoadScene("Empty");
         world.FreeDestroyed();

@@ -1,8 +1,8 @@
 // The cost of one frame of an idle scene: objects with components that have nothing to do.
 #include <benchmark/benchmark.h>
 
-#include "Bench/AllocationCounter.h"
 #include "Engine/Core/World.h"
+#include "Tests/Support/AllocationCount.h"
 
 namespace {
 
@@ -23,14 +23,14 @@ void IdleFrame(benchmark::State& state) {
         object.AddComponent<C>();
     }
     world.Step(1.0 / 120);  // the Starts
-    const long long before = Bench::heapAllocations.load();
+    const long long before = TestSupport::heapAllocations.load();
     long long frames = 0;
     for (auto _ : state) {
         world.Step(1.0 / 120);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(Bench::heapAllocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(TestSupport::heapAllocations.load() - before) / static_cast<double>(frames);
     state.counters["components"] = count;
 }
 BENCHMARK_TEMPLATE(IdleFrame, Idle)->Arg(1000);

@@ -1,18 +1,20 @@
-// The real game scene played headless by the autoplay bot: heap allocations per frame in steady
-// play after the first level, drawn and undrawn, and per level begun and completed (and where
-// they come from), the median and 99th-percentile CPU time of a frame with and without drawing,
-// the time from process start to the first interactive frame, and the peak resident memory.
-// Prints one block to compare from run to run.
+// The real game scene played headless by the autoplay bot, at 540x960 and at 1080x1920: heap
+// allocations per frame in steady play after the first level, drawn and undrawn, and per level
+// begun and completed (and where they come from), the median and 99th-percentile CPU time of a
+// frame with and without drawing beside a minimal SDL program drawing as many sprites on the same
+// renderer, the time from process start to the first interactive frame, and the peak resident
+// memory after each size. Prints one block to compare from run to run.
 //
 //   build/Bench/game_bench [--levels N] [--seed N] [--no-draw] [--stacks]
 //
-// Allocations are counted at malloc (AllocationCounter.h), SDL's included, on the main thread;
+// Allocations are counted at malloc (Tests/Support/AllocationCount.h), SDL's included, on the main thread;
 // the call stacks of the main thread's allocations are recorded as well. --stacks prints every
 // recorded stack whole, not the twelve most frequent in brief. Frames shown as "game_bench(+0x...)"
 // are functions of the program with no exported name (coroutine bodies, inlined helpers):
 // `addr2line -f -C -e build/Bench/game_bench 0x...` names them.
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,21 +37,18 @@
 #include <vector>
 
 #include "App/Autoplay.h"
-#include "App/Components.h"
-#include "Bench/AllocationCounter.h"
+#include "App/Startup.h"
+#include "Bench/MinimalSdlFrames.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
-#include "Engine/Assets/Scene.h"
-#include "Engine/Core/Application.h"
-#include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Render/RenderBackend.h"
 #include "Engine/Render/RenderStage.h"
-#include "Engine/Render/Screen.h"
-#include "MobileAds/AdNetwork.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/UIManager.h"
+#include "Tests/Support/AllocationCount.h"
+#include "Tests/Support/TempFolder.h"
 
 // ---- Counting allocator ------------------------------------------------------------------------
 
@@ -120,8 +119,11 @@ extern char** environ;
 namespace {
 
 constexpr double FrameSeconds = 1.0 / 120;
+// The phone-sized frame every run plays at; drawn frames are measured at a second, larger one.
 constexpr int ScreenWidth = 540;
 constexpr int ScreenHeight = 960;
+constexpr int LargeWidth = 1080;
+constexpr int LargeHeight = 1920;
 constexpr int DrawnFrames = 1200;  // ten seconds of play; drawing in software is slow
 
 double Now(clockid_t clock) {
@@ -130,28 +132,14 @@ double Now(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// What the program prepares before its world: the components, the ad network on the run's own
-// clock with the game's ads service, and the earliest load hooks.
-std::unique_ptr<MobileAds::AdNetwork> Prepare(int seed) {
-    App::RegisterComponents();
-    MobileAds::AdNetworkSettings settings;
-    settings.seed = seed;
-    auto network = std::make_unique<MobileAds::AdNetwork>(settings, MobileAds::AdNetwork::Timing::Frames);
-    Game::GameManager::SetAdsFactory(Game::GameManager::AdmobAds());
-    Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
-    return network;
-}
-
 // A headless world with the game scene, as `linkpaint --headless --scene Game` makes it.
 struct GameRun {
-    Engine::World world;
+    App::Startup startup;
+    Engine::World& world;
     Game::GameManager* manager = nullptr;
 
-    GameRun() {
-        Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
-        Engine::Input::Install(world);
-        Engine::Screen::SetSize(ScreenWidth, ScreenHeight);
-        if (!Engine::SceneManager::LoadScene("Scenes/Game")) {
+    explicit GameRun(App::StartupSettings settings) : startup(std::move(settings)), world(startup.StartWorld()) {
+        if (!App::LoadFirstScene()) {
             std::fprintf(stderr, "game_bench: no game scene\n");
             std::exit(1);
         }
@@ -176,8 +164,9 @@ bool PlayPressable() {
 // The child process of the start-up measure: from its start (the parent's clock just before
 // spawning it) to the end of the first frame in which play can be pressed.
 int StartupChild(double spawnedAt) {
-    const auto network = Prepare(1);
-    GameRun game;
+    App::StartupSettings settings;
+    settings.ads.seed = 1;
+    GameRun game(settings);
     int frames = 0;
     do {
         game.world.Step(FrameSeconds);
@@ -240,9 +229,19 @@ struct Section {
     // What the other threads (the ad network's, SDL's) allocated meanwhile.
     long long otherThreads = 0;
     int levels = 0;
+    std::vector<int> sprites;  // drawn a frame, when frames were drawn
 };
 
-double Percentile(std::vector<double> values, double p) {
+// Quads of images and lines of text: what a sprite is to a plain SDL program.
+int SpritesDrawn(const Engine::DrawList& list) {
+    int sprites = 0;
+    for (const Engine::DrawCommand& command : list.Commands())
+        sprites += command.text >= 0 ? 1 : command.texture.sprite != nullptr ? command.indexCount / 6 : 0;
+    return sprites;
+}
+
+template <class T>
+T Percentile(std::vector<T> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     const auto at =
@@ -252,14 +251,16 @@ double Percentile(std::vector<double> values, double p) {
 
 // With warmUp, plays on until the current level is completed (the first one, on a fresh store);
 // then measures frames until `levels` more are completed, or `maxFrames` have run.
-Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int maxFrames = 1'000'000) {
+// With a stage, counts the sprites each frame drew.
+Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int maxFrames = 1'000'000,
+             const Engine::RenderStage* stage = nullptr) {
     Engine::InputState& live = Engine::Input::Live();
     Game::GameManager& manager = *game.manager;
     auto step = [&](Section* section) {
-        const long long beforeBot = Bench::ThreadAllocations();
+        const long long beforeBot = TestSupport::ThreadAllocations();
         bot.BeforeFrame(live);
-        const long long beforeFrame = Bench::ThreadAllocations();
-        const long long everyThreadBefore = Bench::heapAllocations.load();
+        const long long beforeFrame = TestSupport::ThreadAllocations();
+        const long long everyThreadBefore = TestSupport::heapAllocations.load();
         const int completedBefore = manager.LevelsCompletedDuringSession();
         const auto* levelBefore = manager.CurrentLevel().get();
         recording = section != nullptr;
@@ -267,10 +268,11 @@ Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int max
         game.world.Step(FrameSeconds);
         const double cpu = Now(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         recording = false;
-        const long long made = Bench::ThreadAllocations() - beforeFrame;
-        const long long everyThread = Bench::heapAllocations.load() - everyThreadBefore;
+        const long long made = TestSupport::ThreadAllocations() - beforeFrame;
+        const long long everyThread = TestSupport::heapAllocations.load() - everyThreadBefore;
         if (section == nullptr) return;
         section->cpu.push_back(cpu);
+        if (stage != nullptr) section->sprites.push_back(SpritesDrawn(stage->LastFrame()));
         section->botAllocations += beforeFrame - beforeBot;
         section->otherThreads += everyThread - made;
         const bool began = manager.CurrentLevel().get() != levelBefore;
@@ -348,7 +350,7 @@ std::string Demangled(const char* symbol) {
 bool InAllocator(const char* symbol, const std::string& name) {
     static constexpr std::array<std::string_view, 10> names = {
         "malloc", "calloc", "realloc", "memalign", "aligned_alloc", "posix_memalign",
-        "operator new", "operator new[]", "Bench::detail::Count", "RecordSite"};
+        "operator new", "operator new[]", "TestSupport::detail::Count", "RecordSite"};
     const std::string_view text = symbol;
     if (text.find("libstdc++.so") != std::string_view::npos || text.find("libc.so") != std::string_view::npos)
         return true;
@@ -387,6 +389,81 @@ long PeakResidentKilobytes() {
     return usage.ru_maxrss;
 }
 
+// Where the memory of drawing goes, as the last drawn frame left it.
+void ReportMemory(const Engine::RenderBackend& backend) {
+    const struct mallinfo2 heap = mallinfo2();
+    const auto mib = [](double bytes) { return bytes / (1 << 20); };
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    std::printf("  memory after the last drawn frame: target %.1f MiB, images %.1f MiB (%d), copies at shown sizes "
+                "%.1f MiB (%d), heap in use %.1f MiB of %.1f MiB taken (%.1f MiB in large blocks), resident %.1f MiB\n",
+                mib(4.0 * backend.Width() * backend.Height()), mib(static_cast<double>(backend.TextureBytes())),
+                backend.TextureCount(), mib(static_cast<double>(backend.ScaledBytes())), backend.ScaledCount(),
+                mib(static_cast<double>(heap.uordblks + heap.hblkhd)), mib(static_cast<double>(heap.arena + heap.hblkhd)),
+                mib(static_cast<double>(heap.hblkhd)), mib(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE))));
+}
+
+// The game's drawn frames beside a minimal SDL program drawing as many sprites as the game's
+// median frame on the same renderer at the same size, measured now, in the same process.
+void ReportBesideMinimalSdl(const Section& drawn, const Section& undrawn, int width, int height) {
+    const int sprites = Percentile(drawn.sprites, 0.5);
+    const std::vector<double> minimal = Bench::MinimalSdlFrames(width, height, sprites, DrawnFrames);
+    if (minimal.empty()) {
+        std::printf("  the minimal SDL program could not make its frame\n");
+        return;
+    }
+    const auto row = [](const char* what, const std::vector<double>& cpu) {
+        std::printf("    %-34s median %7.3f ms   p99 %7.3f ms\n", what, Percentile(cpu, 0.5) * 1e3,
+                    Percentile(cpu, 0.99) * 1e3);
+    };
+    std::printf("  beside a minimal SDL program drawing %d sprites (the game's median frame) at %dx%d:\n", sprites,
+                width, height);
+    row("the game, drawn", drawn.cpu);
+    row("the game, not drawn", undrawn.cpu);
+    row("minimal SDL program", minimal);
+    std::printf("    %-34s median %7.2fx     p99 %7.2fx\n", "drawn game / minimal SDL",
+                Percentile(drawn.cpu, 0.5) / Percentile(minimal, 0.5),
+                Percentile(drawn.cpu, 0.99) / Percentile(minimal, 0.99));
+}
+
+// Steady play at one size, undrawn and then, with draw, drawn off-screen frame by frame as on a
+// phone, with the peak memory of the process once each is done.
+void PlayAt(int width, int height, int levels, std::uint64_t seed, bool draw, bool fullStacks) {
+    const auto peak = [](const char* when) {
+        std::printf("  peak resident memory %-21s %.1f MiB\n", when,
+                    static_cast<double>(PeakResidentKilobytes()) / 1024.0);
+    };
+    std::printf("---- %dx%d\n", width, height);
+    App::StartupSettings settings;
+    settings.seed = seed;
+    settings.screenWidth = width;
+    settings.screenHeight = height;
+    GameRun game(settings);
+    App::Autoplay bot;
+    steadySites.Clear();
+    changeSites.Clear();
+    const Section play = Play(game, bot, levels, true);
+    Report("steady play after the first level, no drawing", play);
+    ReportSites("steady frames", steadySites, fullStacks);
+    ReportSites("level changes", changeSites, fullStacks);
+    peak("so far");
+    if (!draw) return;
+    const std::unique_ptr<Engine::RenderBackend> backend = Engine::RenderBackend::Offscreen(width, height);
+    Engine::RenderStage stage(game.world, *backend, Engine::RenderStage::Frames::Every);
+    steadySites.Clear();
+    changeSites.Clear();
+    const Section drawn = Play(game, bot, 1, false, DrawnFrames, &stage);
+    Report("the same game on, every frame drawn off-screen", drawn);
+    ReportSites("drawn steady frames", steadySites, fullStacks);
+    ReportSites("level changes", changeSites, fullStacks);
+    peak("with drawing");
+    ReportMemory(*backend);
+    ReportBesideMinimalSdl(drawn, play, width, height);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -412,9 +489,8 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // A fresh store, so every run plays the same levels; the start-up runs read it too.
-    char scratch[] = "/tmp/linkpaint-bench-XXXXXX";
-    if (mkdtemp(scratch) == nullptr) return 1;
-    setenv("XDG_DATA_HOME", scratch, 1);
+    const TestSupport::TempFolder scratch("linkpaint-bench");
+    setenv("XDG_DATA_HOME", scratch.Path().c_str(), 1);
 
     std::vector<double> startups;
     int startupFrames = 0;
@@ -427,41 +503,18 @@ int main(int argc, char** argv) {
     // The first backtrace loads the unwinder, which allocates; do it before anything is recorded.
     std::array<void*, 4> primer{};
     backtrace(primer.data(), static_cast<int>(primer.size()));
-    Bench::allocationHook = &RecordSite;
+    TestSupport::allocationHook = &RecordSite;
 
-    Engine::Random::InitState(seed);
-    const auto network = Prepare(static_cast<int>(seed));
-    std::printf("Linkpaint game benchmark: scene Game, %dx%d, frames of 1/120 s, seed %llu\n", ScreenWidth,
-                ScreenHeight, static_cast<unsigned long long>(seed));
+    std::printf("Linkpaint game benchmark: scene Game, %dx%d and %dx%d, frames of 1/120 s, seed %llu\n",
+                ScreenWidth, ScreenHeight, LargeWidth, LargeHeight, static_cast<unsigned long long>(seed));
     if (!startups.empty())
         std::printf("start-up: process start to the first frame where play can be pressed: median %.1f ms "
                     "(%zu runs, %d frame%s)\n",
                     Percentile(startups, 0.5) * 1e3, startups.size(), startupFrames, startupFrames == 1 ? "" : "s");
-    {
-        GameRun game;
-        App::Autoplay bot;
-        const Section play = Play(game, bot, levels, true);
-        Report("steady play after the first level, no drawing", play);
-        ReportSites("steady frames", steadySites, fullStacks);
-        ReportSites("level changes", changeSites, fullStacks);
-        std::printf("  peak resident memory so far               %.1f MiB\n",
-                    static_cast<double>(PeakResidentKilobytes()) / 1024.0);
-        if (draw) {
-            // As on a phone: every frame drawn, here by the software renderer into a surface.
-            const std::unique_ptr<Engine::RenderBackend> backend =
-                Engine::RenderBackend::Offscreen(ScreenWidth, ScreenHeight);
-            Engine::RenderStage stage(game.world, *backend, Engine::RenderStage::Frames::Every);
-            steadySites.Clear();
-            changeSites.Clear();
-            Report("the same game on, every frame drawn off-screen", Play(game, bot, 1, false, DrawnFrames));
-            ReportSites("drawn steady frames", steadySites, fullStacks);
-            ReportSites("level changes", changeSites, fullStacks);
-        }
-    }
-    Bench::allocationHook = nullptr;
+    PlayAt(ScreenWidth, ScreenHeight, levels, seed, draw, fullStacks);
+    PlayAt(LargeWidth, LargeHeight, levels, seed, draw, fullStacks);
+    TestSupport::allocationHook = nullptr;
     std::printf("peak resident memory: %.1f MiB\n", static_cast<double>(PeakResidentKilobytes()) / 1024.0);
     Engine::Resources::UnloadAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
     return 0;
 }

@@ -3,9 +3,10 @@
 // thread would; the figures say how often the mix reaches full scale, its peak and its loudness,
 // over the whole run and while a chain is being drawn.
 //
-//   build/Bench/game_mix_bench [--levels N] [--seed N] [--wav FILE]
+//   build/Bench/game_mix_bench [--levels N] [--seed N] [--music on|off] [--wav FILE]
 //
-// --wav writes the captured mix as a 16-bit stereo WAV file, to listen to.
+// The music plays as a new player hears it (on) unless --music off. --wav writes the captured mix
+// as a 16-bit stereo WAV file, to listen to.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,19 +22,17 @@
 #include <unistd.h>
 
 #include "App/Autoplay.h"
-#include "App/Components.h"
+#include "App/Startup.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
-#include "Engine/Assets/Scene.h"
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Core/Application.h"
-#include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
-#include "Engine/Render/Screen.h"
-#include "MobileAds/AdNetwork.h"
 #include "Scripts/Game/Board.h"
 #include "Scripts/Game/GameManager.h"
+#include "Scripts/Game/GameOptions.h"
+#include "Scripts/Utils/Storage.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -88,6 +87,7 @@ struct Options {
     int levels = 3;
     std::uint64_t seed = 7;
     std::string wav;
+    bool music = true;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -99,31 +99,18 @@ bool Parse(int argc, char** argv, Options& options) {
             options.seed = std::strtoull(argv[++i], nullptr, 10);
         else if (valued && std::strcmp(argv[i], "--wav") == 0)
             options.wav = argv[++i];
+        else if (valued && std::strcmp(argv[i], "--music") == 0)
+            options.music = std::strcmp(argv[++i], "off") != 0;
         else
             return false;
     }
     return true;
 }
 
-// The program's preparations before its world: components, the ad network and its service.
-std::unique_ptr<MobileAds::AdNetwork> Prepare(std::uint64_t seed) {
-    Engine::Random::InitState(seed);
-    App::RegisterComponents();
-    MobileAds::AdNetworkSettings ads;
-    ads.seed = static_cast<int>(seed);
-    auto network = std::make_unique<MobileAds::AdNetwork>(ads, MobileAds::AdNetwork::Timing::Frames);
-    Game::GameManager::SetAdsFactory(Game::GameManager::AdmobAds());
-    Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
-    return network;
-}
-
 // Plays `levels` levels with the bot, rendering each frame's sound after it. Returns the seconds played.
-double Play(int levels, Meter& whole, Meter& chains, std::vector<float>* captured) {
-    Engine::World world;
-    Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
-    Engine::Input::Install(world);
-    Engine::Screen::SetSize(540, 960);
-    if (!Engine::SceneManager::LoadScene("Scenes/Game") || Game::GameManager::Instance() == nullptr) return -1;
+double Play(App::Startup& game, int levels, Meter& whole, Meter& chains, std::vector<float>* captured) {
+    Engine::World& world = game.StartWorld();
+    if (!App::LoadFirstScene() || Game::GameManager::Instance() == nullptr) return -1;
     Game::GameManager& manager = *Game::GameManager::Instance();
     Engine::AudioSystem& audio = Engine::AudioSystem::Current();
     audio.SetFormat({Rate, 2});
@@ -150,32 +137,33 @@ double Play(int levels, Meter& whole, Meter& chains, std::vector<float>* capture
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--levels N] [--seed N] [--wav FILE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--levels N] [--seed N] [--music on|off] [--wav FILE]\n", argv[0]);
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // A store of its own, so every run plays the same levels from the first.
-    const std::filesystem::path store =
-        std::filesystem::temp_directory_path() / ("linkpaint-mix-" + std::to_string(getpid()));
-    Engine::Preferences::SetDataDirectory(store);
-    const auto network = Prepare(options.seed);
+    const TestSupport::TempFolder store("linkpaint-mix");
+    Engine::Preferences::SetDataDirectory(store.Path());
+    // As a player who switched the music off in an earlier run.
+    if (!options.music) Utils::Storage::Write(Game::GameOptions{true, false});
+    App::StartupSettings settings;
+    settings.seed = options.seed;
+    App::Startup game(settings);
 
     Meter whole, chains;
     std::vector<float> captured;
-    const double seconds = Play(options.levels, whole, chains, options.wav.empty() ? nullptr : &captured);
+    const double seconds = Play(game, options.levels, whole, chains, options.wav.empty() ? nullptr : &captured);
     if (seconds < 0) {
         std::fprintf(stderr, "game_mix_bench: no game scene\n");
         return 1;
     }
-    std::printf("Linkpaint game mix: seed %llu, %d level%s, %.1f s of play at %d Hz\n",
+    std::printf("Linkpaint game mix: seed %llu, %d level%s, %.1f s of play at %d Hz, music %s\n",
                 static_cast<unsigned long long>(options.seed), options.levels, options.levels == 1 ? "" : "s",
-                seconds, Rate);
+                seconds, Rate, options.music ? "on" : "off");
     whole.Print("the whole run");
     chains.Print("while a chain is drawn");
     if (!options.wav.empty()) WriteWav(options.wav, captured);
     Engine::Resources::UnloadAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(store, ignored);
     return 0;
 }

@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "Bench/AllocationCounter.h"
 #include "Engine/Core/World.h"
 #include "Engine/Physics/Physics2D.h"
+#include "Tests/Support/AllocationCount.h"
 
 namespace {
 
@@ -26,14 +26,14 @@ void OverlapQuery(benchmark::State& state) {
     }
     std::array<Engine::CircleCollider2D*, 8> results{};
     const Engine::Vector2 probe = nested ? Engine::Vector2{0.1f, 0.2f} : Engine::Vector2{4.6f, 9.7f};
-    const long long before = Bench::heapAllocations.load();
+    const long long before = TestSupport::heapAllocations.load();
     long long queries = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(Engine::Physics2D::OverlapCircle(probe, 0.3f, results));
         ++queries;
     }
     state.counters["allocs_per_query"] =
-        static_cast<double>(Bench::heapAllocations.load() - before) / static_cast<double>(queries);
+        static_cast<double>(TestSupport::heapAllocations.load() - before) / static_cast<double>(queries);
     state.counters["colliders"] = count;
 }
 BENCHMARK(OverlapQuery)->ArgNames({"colliders", "nested"})->Args({200, 0})->Args({200, 1})->Args({100, 1});

@@ -2,8 +2,8 @@
 // from the frame pool and their records from the scheduler's table.
 #include <benchmark/benchmark.h>
 
-#include "Bench/AllocationCounter.h"
 #include "Engine/Core/World.h"
+#include "Tests/Support/AllocationCount.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ Engine::Routine Fade(float seconds, int* counter) {
 }
 
 void ReportAllocations(benchmark::State& state, long long before, long long routines) {
-    const long long made = Bench::heapAllocations.load() - before;
+    const long long made = TestSupport::heapAllocations.load() - before;
     state.counters["allocs_per_routine"] = static_cast<double>(made) / static_cast<double>(routines);
 }
 
@@ -36,7 +36,7 @@ void StartAndFinish(benchmark::State& state) {
     auto& owner = Engine::GameObject::Create("Owner").AddComponent<Owner>();
     int counter = 0;
     for (int i = 0; i < 64; ++i) owner.StartRoutine(Instant(&counter));  // warm-up
-    const long long before = Bench::heapAllocations.load();
+    const long long before = TestSupport::heapAllocations.load();
     long long started = 0;
     for (auto _ : state) {
         owner.StartRoutine(Instant(&counter));
@@ -61,7 +61,7 @@ void StartWaitFinish(benchmark::State& state) {
     };
     round();  // warm-up: the table and the pool grow once
     round();
-    const long long before = Bench::heapAllocations.load();
+    const long long before = TestSupport::heapAllocations.load();
     long long started = 0;
     for (auto _ : state) {
         round();

@@ -17,17 +17,13 @@
 #include <vector>
 
 #include "App/Autoplay.h"
-#include "App/Components.h"
+#include "App/Startup.h"
 #include "Engine/Assets/Preferences.h"
-#include "Engine/Assets/Scene.h"
-#include "Engine/Core/Application.h"
-#include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
-#include "Engine/Render/Screen.h"
-#include "MobileAds/AdNetwork.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/GameSave.h"
+#include "Tests/Support/TempFolder.h"
 #include "Scripts/Utils/Storage.h"
 
 namespace {
@@ -36,21 +32,11 @@ namespace fs = std::filesystem;
 
 constexpr int Saves = 200;
 
-// A data folder of its own, removed at the end.
+// A store of its own, in a fresh folder removed at the end.
 struct DataFolder {
-    fs::path path;
-    DataFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/linkpaint-save-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path = pattern;
-        Engine::Preferences::SetDataDirectory(path);
-    }
-    ~DataFolder() {
-        Engine::Preferences::SetDataDirectory(Engine::Preferences::DefaultDataDirectory());
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
+    TestSupport::TempFolder folder{"linkpaint-save-bench"};
+    DataFolder() { Engine::Preferences::SetDataDirectory(folder.Path()); }
+    ~DataFolder() { Engine::Preferences::SetDataDirectory(Engine::Preferences::DefaultDataDirectory()); }
 };
 
 double Percentile(std::vector<double> values, double p) {
@@ -105,18 +91,11 @@ void BM_LevelSaveThroughTheWriter(benchmark::State& state) {
 // the next completed level and times the frame that completed it, save included.
 void BM_LevelCompletionFrame(benchmark::State& state) {
     DataFolder folder;
-    App::RegisterComponents();
-    Engine::Random::InitState(1);
-    MobileAds::AdNetworkSettings settings;
+    App::StartupSettings settings;
     settings.seed = 1;
-    const MobileAds::AdNetwork network(settings, MobileAds::AdNetwork::Timing::Frames);
-    Game::GameManager::SetAdsFactory(Game::GameManager::AdmobAds());
-    Engine::LoadHooks::Run(Engine::LoadStage::Earliest);
-    Engine::World world;
-    Engine::LoadHooks::Run(Engine::LoadStage::BeforeFirstScene);
-    Engine::Input::Install(world);
-    Engine::Screen::SetSize(540, 960);
-    if (!Engine::SceneManager::LoadScene("Scenes/Game")) return state.SkipWithError("no game scene");
+    App::Startup startup(settings);
+    Engine::World& world = startup.StartWorld();
+    if (!App::LoadFirstScene()) return state.SkipWithError("no game scene");
     Game::GameManager& game = *Game::GameManager::Instance();
     App::Autoplay bot;
     std::vector<double> milliseconds;

@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "Bench/AllocationCounter.h"
 #include "Engine/Core/World.h"
 #include "Scripts/Services/Dispatcher.h"
 #include "Scripts/Services/Promise.h"
+#include "Tests/Support/AllocationCount.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ using Services::Vantler::Core::IPromise;
 using Services::Vantler::Core::Promise;
 
 void CountAllocations(benchmark::State& state, long long before, const char* name, double per) {
-    state.counters[name] = static_cast<double>(Bench::heapAllocations.load() - before) / per;
+    state.counters[name] = static_cast<double>(TestSupport::heapAllocations.load() - before) / per;
 }
 
 // ---- Promise ----------------------------------------------------------------------------------
@@ -44,7 +44,7 @@ void PromiseCycle(benchmark::State& state) {
         warm.Done([&done] { ++done; });
         warm.Resolve();
     }
-    const long long before = Bench::heapAllocations.load();
+    const long long before = TestSupport::heapAllocations.load();
     for (auto _ : state) {
         Promise<> promise = Promise<>::Create();
         promise.Done([&done] { ++done; });
@@ -71,7 +71,7 @@ BENCHMARK(SharedPromiseCycle);
 
 void StdPromiseCycle(benchmark::State& state) {
     int done = 0;
-    const long long before = Bench::heapAllocations.load();
+    const long long before = TestSupport::heapAllocations.load();
     for (auto _ : state) {
         std::promise<void> promise;
         std::future<void> future = promise.get_future();
@@ -170,7 +170,7 @@ void WaitForNextFrame(benchmark::State& state) {
         world.Step(1.0 / 120);
     };
     for (int i = 0; i < 4; ++i) round();  // the pools and the queue grow once
-    const long long before = Bench::heapAllocations.load();
+    const long long before = TestSupport::heapAllocations.load();
     for (auto _ : state) round();
     if (resolved != batch * static_cast<int>(state.iterations() + 4)) state.SkipWithError("a wait did not resolve");
     CountAllocations(state, before, "allocs_per_wait", static_cast<double>(state.iterations() * batch));

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MobileAds/NetworkCore.h"
+
 namespace MobileAds {
 
 std::shared_ptr<BannerView> BannerView::Create(std::string adUnitId, AdSize size, AdPosition position) {
     auto banner = std::make_shared<BannerView>(Token{}, std::move(adUnitId), size, position);
-    banner->Network().Bind(*banner);
+    banner->Bind();
     return banner;
 }
 

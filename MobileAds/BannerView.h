@@ -9,7 +9,7 @@
 
 #include "Engine/Core/Event.h"
 #include "MobileAds/AdTypes.h"
-#include "MobileAds/NetworkCore.h"
+#include "MobileAds/AdBase.h"
 
 namespace MobileAds {
 

@@ -4,14 +4,11 @@ namespace MobileAds {
 
 std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string adUnitId) {
     auto ad = std::make_shared<InterstitialAd>(Token{}, std::move(adUnitId));
-    ad->Network().Bind(*ad);
+    ad->Bind();
     return ad;
 }
 
-InterstitialAd::InterstitialAd(Token, std::string adUnitId) : AdBase(AdFormat::Interstitial, std::move(adUnitId)) {}
-
-void InterstitialAd::Load(const AdRequest&) { Network().Load(*this); }
-bool InterstitialAd::IsLoaded() const { return Network().IsLoaded(*this); }
-void InterstitialAd::Show() { Network().Show(*this); }
+InterstitialAd::InterstitialAd(Token, std::string adUnitId)
+    : FullScreenAd(AdFormat::Interstitial, std::move(adUnitId)) {}
 
 }  // namespace MobileAds

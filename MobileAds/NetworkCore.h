@@ -1,9 +1,8 @@
 #pragma once
-// Inside the SDK stand-in: the network's state and threads, and the base of every ad object.
+// Inside the SDK stand-in: the network's state and threads.
 // Not for game code; the public face is AdNetwork.h and the ad classes.
-#include <condition_variable>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <deque>
@@ -16,83 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "MobileAds/AdBase.h"
 #include "MobileAds/AdNetwork.h"
+#include "MobileAds/SdkThread.h"
 
 namespace MobileAds::detail {
-
-class NetworkCore;
-
-// Logs what an ad's event handler threw; the SDK thread goes on.
-void LogCallbackError(std::exception_ptr error);
-
-// What the network tells an ad. Every call runs on the ad's callback thread with no lock held.
-class AdBase : public std::enable_shared_from_this<AdBase> {
-public:
-    virtual ~AdBase();
-    AdBase(const AdBase&) = delete;
-    AdBase& operator=(const AdBase&) = delete;
-
-    AdFormat Format() const { return format; }
-    const std::string& AdUnitId() const { return adUnitId; }
-
-protected:
-    AdBase(AdFormat format, std::string adUnitId, AdPosition position = AdPosition::Bottom);
-
-    // The ad's network: the current one when the ad was made.
-    NetworkCore& Network() const { return *network; }
-    AdPosition BannerPosition() const { return position; }
-    // Raises an event of this ad; what a handler throws is logged, not passed on.
-    template <class Event, class... Args>
-    static void Raise(const Event& event, const Args&... args);
-
-private:
-    friend class NetworkCore;
-
-    virtual void DeliverLoaded() {}
-    virtual void DeliverLoadFailed(const AdError&) {}
-    // A full-screen ad opened, or a banner was tapped open.
-    virtual void DeliverOpened() {}
-    virtual void DeliverShowFailed(const AdError&) {}
-    virtual void DeliverReward(const Reward&) {}
-    virtual void DeliverClosed() {}
-    virtual void DeliverPaid(const AdValue&) {}
-
-    enum class State { New, Loading, Loaded, LoadFailed, Showing, Shown };
-
-    AdFormat format;
-    std::string adUnitId;
-    std::shared_ptr<NetworkCore> network;
-    AdPosition position;  // banners
-    int thread = -1;      // -1: the main loop; otherwise an SDK thread
-    // Under the network's lock.
-    State state = State::New;
-    bool hidden = false;     // banners
-    bool destroyed = false;  // banners
-};
-
-// One SDK thread: runs what it is given, in order.
-class SdkThread {
-public:
-    SdkThread();
-    ~SdkThread();
-    SdkThread(const SdkThread&) = delete;
-    SdkThread& operator=(const SdkThread&) = delete;
-
-    void Post(std::function<void()> work);
-    // Runs the work there and returns once it has run (at once, when called on this thread).
-    void RunAndWait(std::function<void()> work);
-    bool IsCurrent() const;
-
-private:
-    void Work();
-
-    std::mutex lock;
-    std::condition_variable wake;
-    std::deque<std::function<void()>> queue;
-    bool stopping = false;
-    std::atomic<std::thread::id> id{};
-    std::thread thread;
-};
 
 class NetworkCore : public std::enable_shared_from_this<NetworkCore> {
 public:
@@ -192,14 +119,5 @@ private:
 
 // The current network's core, made on first use; any thread.
 std::shared_ptr<NetworkCore> CurrentCore();
-
-template <class Event, class... Args>
-void AdBase::Raise(const Event& event, const Args&... args) {
-    try {
-        event.Raise(args...);
-    } catch (...) {
-        LogCallbackError(std::current_exception());
-    }
-}
 
 }  // namespace MobileAds::detail

@@ -1,10 +1,12 @@
 #include "MobileAds/RewardedInterstitialAd.h"
 
+#include "MobileAds/NetworkCore.h"
+
 namespace MobileAds {
 
 void RewardedInterstitialAd::Load(std::string adUnitId, const AdRequest&, LoadCallback callback) {
     auto ad = std::make_shared<RewardedInterstitialAd>(Token{}, std::move(adUnitId), std::move(callback));
-    ad->Network().Bind(*ad);
+    ad->Bind();
     ad->Network().Load(*ad);
 }
 

@@ -1,27 +1,31 @@
-#include "MobileAds/NetworkCore.h"
+#include "MobileAds/SdkThread.h"
+
+#include "MobileAds/AdBase.h"
 
 namespace MobileAds::detail {
 
-SdkThread::SdkThread() : thread([this] { Work(); }) {}
+SdkThread::SdkThread() : mailbox(std::make_shared<Mailbox>()), thread([box = mailbox] { Work(box); }) {}
 
 SdkThread::~SdkThread() {
+    std::deque<std::function<void()>> dropped;  // destroyed outside the lock: work may hold ads
     {
-        std::lock_guard guard(lock);
-        stopping = true;
+        std::lock_guard guard(mailbox->lock);
+        mailbox->stopping = true;
+        dropped.swap(mailbox->queue);
     }
-    wake.notify_all();
-    if (thread.get_id() == std::this_thread::get_id())
-        thread.detach();
+    mailbox->wake.notify_all();
+    if (IsCurrent())
+        thread.detach();  // safe: the loop holds its own share of the mailbox
     else
         thread.join();
 }
 
 void SdkThread::Post(std::function<void()> work) {
     {
-        std::lock_guard guard(lock);
-        queue.push_back(std::move(work));
+        std::lock_guard guard(mailbox->lock);
+        mailbox->queue.push_back(std::move(work));
     }
-    wake.notify_one();
+    mailbox->wake.notify_one();
 }
 
 void SdkThread::RunAndWait(std::function<void()> work) {
@@ -46,18 +50,20 @@ void SdkThread::RunAndWait(std::function<void()> work) {
     doneSignal.wait(guard, [&] { return done; });
 }
 
-bool SdkThread::IsCurrent() const { return std::this_thread::get_id() == id.load(std::memory_order_acquire); }
+bool SdkThread::IsCurrent() const {
+    return std::this_thread::get_id() == mailbox->id.load(std::memory_order_acquire);
+}
 
-void SdkThread::Work() {
-    id.store(std::this_thread::get_id(), std::memory_order_release);
+void SdkThread::Work(const std::shared_ptr<Mailbox>& box) {
+    box->id.store(std::this_thread::get_id(), std::memory_order_release);
     for (;;) {
         std::function<void()> work;
         {
-            std::unique_lock guard(lock);
-            wake.wait(guard, [this] { return stopping || !queue.empty(); });
-            if (stopping) return;
-            work = std::move(queue.front());
-            queue.pop_front();
+            std::unique_lock guard(box->lock);
+            box->wake.wait(guard, [&] { return box->stopping || !box->queue.empty(); });
+            if (box->stopping) return;
+            work = std::move(box->queue.front());
+            box->queue.pop_front();
         }
         try {
             work();

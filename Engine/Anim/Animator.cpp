@@ -34,28 +34,20 @@ const std::vector<SpriteRenderer*>& SpritesUnder(const GameObject& target) {
 
 }  // namespace
 
-Animator::Animator(const Animator& other)
-    : Component(other), controller(other.controller), prepared(other.prepared), values(other.values) {
-    // Triggers belong to the original's moment; the copy keeps the flags only.
-    if (prepared) {
-        for (std::size_t i = 0; i < values.size(); ++i)
-            if (prepared->parameters[i].type == AnimatorParameterType::Trigger) values[i] = 0;
-        bindings.resize(prepared->Bindings().size());
-    } else if (controller) {
-        // A template is never played: room for what the copy's first match to its controller
-        // lists, made with the copy and not when it is first shown in play.
-        values.reserve(controller->parameters.size());
-        bindings.reserve(controller->Bindings().size());
-    }
+Animator::Match::Match(const Match& other) : prepared(other.prepared), values(other.values) {
+    if (!prepared) return;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (prepared->parameters[i].type == AnimatorParameterType::Trigger) values[i] = 0;
+    bindings.resize(prepared->Bindings().size());
 }
 
 bool Animator::Prepare() {
-    if (prepared == controller) return prepared != nullptr;
+    if (match.prepared == controller) return match.prepared != nullptr;
     RestoreAll();
     std::vector<std::uint8_t> next;
     // Nothing to carry over from a first match: fill the list in place, in the room it has.
-    if (!prepared) {
-        next.swap(values);
+    if (!match.prepared) {
+        next.swap(match.values);
         next.clear();
     }
     if (controller) {
@@ -64,82 +56,86 @@ bool Animator::Prepare() {
             // A flag of the same name keeps what the game set under the previous controller.
             if (const int old = ParameterIndex(StringToHash(parameter.name));
                 old >= 0 && parameter.type == AnimatorParameterType::Bool &&
-                prepared->parameters[static_cast<std::size_t>(old)].type == AnimatorParameterType::Bool)
-                value = values[static_cast<std::size_t>(old)];
+                match.prepared->parameters[static_cast<std::size_t>(old)].type == AnimatorParameterType::Bool)
+                value = match.values[static_cast<std::size_t>(old)];
             next.push_back(value);
         }
     }
-    values = std::move(next);
-    prepared = controller;
-    bindings.assign(prepared ? prepared->Bindings().size() : 0, BindingState{});
-    state = prepared ? prepared->DefaultStateIndex() : 0;
+    match.values = std::move(next);
+    match.prepared = controller;
+    match.bindings.assign(match.prepared ? match.prepared->Bindings().size() : 0, BindingState{});
+    state = match.prepared ? match.prepared->DefaultStateIndex() : 0;
     time = 0;
     justEntered = true;
-    return prepared != nullptr;
+    return match.prepared != nullptr;
 }
 
-int Animator::ParameterIndex(int id) const { return prepared ? prepared->FindParameter(id) : -1; }
+int Animator::ParameterIndex(int id) const { return match.prepared ? match.prepared->FindParameter(id) : -1; }
 
 void Animator::SetTrigger(int id) {
     if (!IsActiveAndEnabled() || !Prepare()) return;
     const int index = ParameterIndex(id);
-    if (index >= 0 && prepared->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Trigger)
-        values[static_cast<std::size_t>(index)] = 1;
+    if (index >= 0 &&
+        match.prepared->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Trigger)
+        match.values[static_cast<std::size_t>(index)] = 1;
 }
 
 void Animator::ResetTrigger(int id) {
     if (!Prepare()) return;
     const int index = ParameterIndex(id);
-    if (index >= 0 && prepared->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Trigger)
-        values[static_cast<std::size_t>(index)] = 0;
+    if (index >= 0 &&
+        match.prepared->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Trigger)
+        match.values[static_cast<std::size_t>(index)] = 0;
 }
 
 void Animator::SetBool(int id, bool value) {
     if (!Prepare()) return;
     const int index = ParameterIndex(id);
-    if (index >= 0 && prepared->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Bool)
-        values[static_cast<std::size_t>(index)] = value;
+    if (index >= 0 && match.prepared->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Bool)
+        match.values[static_cast<std::size_t>(index)] = value;
 }
 
 bool Animator::GetBool(int id) const {
     // Before the first use the flags are the controller's start values.
-    if (prepared != controller) {
+    if (match.prepared != controller) {
         if (!controller) return false;
         const int index = controller->FindParameter(id);
         if (index < 0) return false;
         const AnimatorParameter& parameter = controller->parameters[static_cast<std::size_t>(index)];
         if (parameter.type != AnimatorParameterType::Bool) return false;
-        if (prepared) {
-            const int old = prepared->FindParameter(id);
-            if (old >= 0 && prepared->parameters[static_cast<std::size_t>(old)].type == AnimatorParameterType::Bool)
-                return values[static_cast<std::size_t>(old)] != 0;
+        if (match.prepared) {
+            const int old = match.prepared->FindParameter(id);
+            if (old >= 0 &&
+                match.prepared->parameters[static_cast<std::size_t>(old)].type == AnimatorParameterType::Bool)
+                return match.values[static_cast<std::size_t>(old)] != 0;
         }
         return parameter.value;
     }
     const int index = ParameterIndex(id);
-    return index >= 0 && prepared->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Bool &&
-           values[static_cast<std::size_t>(index)] != 0;
+    return index >= 0 &&
+           match.prepared->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Bool &&
+           match.values[static_cast<std::size_t>(index)] != 0;
 }
 
 std::string_view Animator::CurrentState() const {
-    if (!prepared) return {};
-    return prepared->states[static_cast<std::size_t>(state)].name;
+    if (!match.prepared) return {};
+    return match.prepared->states[static_cast<std::size_t>(state)].name;
 }
 
 void Animator::OnEnable() {
     if (!Prepare()) return;
     // A pooled object is first enabled when its pool makes it; later enables find the room there.
     ReserveSprites();
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (prepared->parameters[i].type == AnimatorParameterType::Trigger) values[i] = 0;
-    Enter(prepared->DefaultStateIndex());
+    for (std::size_t i = 0; i < match.values.size(); ++i)
+        if (match.prepared->parameters[i].type == AnimatorParameterType::Trigger) match.values[i] = 0;
+    Enter(match.prepared->DefaultStateIndex());
     justEntered = true;
 }
 
 void Animator::OnDisable() {
     RestoreAll();
-    for (std::size_t i = 0; prepared && i < values.size(); ++i)
-        if (prepared->parameters[i].type == AnimatorParameterType::Trigger) values[i] = 0;
+    for (std::size_t i = 0; match.prepared && i < match.values.size(); ++i)
+        if (match.prepared->parameters[i].type == AnimatorParameterType::Trigger) match.values[i] = 0;
 }
 
 void Animator::Enter(int index) {
@@ -149,7 +145,7 @@ void Animator::Enter(int index) {
 
 void Animator::Update() {
     if (!Prepare()) return;
-    const AnimatorController& c = *prepared;
+    const AnimatorController& c = *match.prepared;
     if (!justEntered) time += Time::DeltaTime();
     justEntered = false;
 
@@ -161,12 +157,12 @@ void Animator::Update() {
         if (transition.from >= 0 && transition.from != state) continue;
         if (transition.from < 0 && transition.to == state && !transition.waitsForTrigger) continue;
         const bool holds = std::all_of(transition.conditions.begin(), transition.conditions.end(), [&](const auto& k) {
-            const bool set = values[static_cast<std::size_t>(k.parameter)] != 0;
+            const bool set = match.values[static_cast<std::size_t>(k.parameter)] != 0;
             return k.trigger ? set : set == k.value;
         });
         if (!holds) continue;
         for (const auto& k : transition.conditions)
-            if (k.trigger) values[static_cast<std::size_t>(k.parameter)] = 0;
+            if (k.trigger) match.values[static_cast<std::size_t>(k.parameter)] = 0;
         // This frame shows the new state's first pose; its time runs from the next frame.
         Enter(transition.to);
         break;
@@ -175,27 +171,27 @@ void Animator::Update() {
 }
 
 void Animator::Apply() {
-    const AnimatorController& c = *prepared;
+    const AnimatorController& c = *match.prepared;
     const AnimatorState& playing = c.states[static_cast<std::size_t>(state)];
     float at = time;
-    if (playing.loop && playing.duration > 0) at = std::fmod(time, playing.duration);
-    else at = std::min(time, playing.duration);
+    if (playing.loop && playing.duration > 0) at = std::fmod(at, playing.duration);
+    else at = std::min(at, playing.duration);
 
     ++applyCount;
     for (const AnimatorController::CompiledTrack& track : c.Compiled(state).tracks) {
         const auto index = static_cast<std::size_t>(track.binding);
-        BindingState& binding = bindings[index];
+        BindingState& binding = match.bindings[index];
         if (!binding.moving) Begin(index);
         binding.usedAt = applyCount;
         Write(index, playing.tracks[static_cast<std::size_t>(track.track)].curve.Evaluate(at));
     }
-    for (std::size_t i = 0; i < bindings.size(); ++i)
-        if (bindings[i].moving && bindings[i].usedAt != applyCount) Restore(i);
+    for (std::size_t i = 0; i < match.bindings.size(); ++i)
+        if (match.bindings[i].moving && match.bindings[i].usedAt != applyCount) Restore(i);
 }
 
 void Animator::Begin(std::size_t index) {
-    const AnimatorController::Binding& key = prepared->Bindings()[index];
-    BindingState& binding = bindings[index];
+    const AnimatorController::Binding& key = match.prepared->Bindings()[index];
+    BindingState& binding = match.bindings[index];
     binding.moving = true;
     GameObject* target = FindPath(gameObject(), key.target);
     binding.target = target;
@@ -203,10 +199,10 @@ void Animator::Begin(std::size_t index) {
     if (target == nullptr) {
         if (!binding.reported)
             Log::Warning(fmt::format("Animator on \"{0}\": no object \"{1}\" for controller \"{2}\"",
-                                     gameObject().Name(), key.target, prepared->Name()));
+                                     gameObject().Name(), key.target, match.prepared->Name()));
         // Once per path: the other channels of the same target would only repeat it.
-        for (std::size_t i = 0; i < bindings.size(); ++i)
-            if (prepared->Bindings()[i].target == key.target) bindings[i].reported = true;
+        for (std::size_t i = 0; i < match.bindings.size(); ++i)
+            if (match.prepared->Bindings()[i].target == key.target) match.bindings[i].reported = true;
         return;
     }
     switch (key.channel) {
@@ -222,19 +218,19 @@ void Animator::Begin(std::size_t index) {
 }
 
 void Animator::ReserveSprites() {
-    for (std::size_t i = 0; i < bindings.size(); ++i) {
-        const AnimatorController::Binding& key = prepared->Bindings()[i];
+    for (std::size_t i = 0; i < match.bindings.size(); ++i) {
+        const AnimatorController::Binding& key = match.prepared->Bindings()[i];
         if (key.channel != AnimatedChannel::Alpha) continue;
         if (const GameObject* target = FindPath(gameObject(), key.target))
-            bindings[i].sprites.reserve(SpritesUnder(*target).size());
+            match.bindings[i].sprites.reserve(SpritesUnder(*target).size());
     }
 }
 
 void Animator::Write(std::size_t index, float value) {
-    BindingState& binding = bindings[index];
+    BindingState& binding = match.bindings[index];
     GameObject* target = binding.target.Get();
     if (target == nullptr) return;
-    switch (prepared->Bindings()[index].channel) {
+    switch (match.prepared->Bindings()[index].channel) {
         case AnimatedChannel::ScaleX: {
             Vector3 scale = target->LocalScale();
             scale.x = binding.rest * value;
@@ -268,24 +264,24 @@ void Animator::Write(std::size_t index, float value) {
 }
 
 void Animator::Restore(std::size_t index) {
-    BindingState& binding = bindings[index];
+    BindingState& binding = match.bindings[index];
     binding.moving = false;
-    if (prepared->Bindings()[index].channel == AnimatedChannel::Alpha) {
+    if (match.prepared->Bindings()[index].channel == AnimatedChannel::Alpha) {
         for (const SpriteRest& rest : binding.sprites)
             if (SpriteRenderer* sprite = rest.sprite.Get()) sprite->color.a = rest.alpha;
         binding.sprites.clear();
     } else {
-        const bool scale = prepared->Bindings()[index].channel == AnimatedChannel::ScaleX ||
-                           prepared->Bindings()[index].channel == AnimatedChannel::ScaleY;
+        const bool scale = match.prepared->Bindings()[index].channel == AnimatedChannel::ScaleX ||
+                           match.prepared->Bindings()[index].channel == AnimatedChannel::ScaleY;
         Write(index, scale ? 1.0f : 0.0f);
     }
     binding.target = nullptr;
 }
 
 void Animator::RestoreAll() {
-    if (!prepared) return;
-    for (std::size_t i = 0; i < bindings.size(); ++i)
-        if (bindings[i].moving) Restore(i);
+    if (!match.prepared) return;
+    for (std::size_t i = 0; i < match.bindings.size(); ++i)
+        if (match.bindings[i].moving) Restore(i);
 }
 
 }  // namespace Engine

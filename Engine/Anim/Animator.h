@@ -32,17 +32,16 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Handle.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/Render/SpriteRenderer.h"
 
 namespace Engine {
 
+class ReadContext;
+
 class Animator : public Component {
 public:
     AssetPtr<AnimatorController> controller;
-
-    Animator() = default;
-    // A copy has the original's controller and flags, and starts over like a newly enabled one.
-    Animator(const Animator& other);
 
     // The identity of a parameter name, the same for the whole run (and between runs).
     static constexpr int StringToHash(std::string_view name) { return AnimatorParameterHash(name); }
@@ -63,6 +62,9 @@ public:
     static constexpr auto Describe() {
         return Engine::Describe<Animator>("Animator", Field("controller", &Animator::controller));
     }
+    // Read from content (a template, which never plays): matches the controller at once, so its
+    // copies are made with room for all they play and make none when first shown in play.
+    void AfterRead(const ReadContext&) { Prepare(); }
 
 protected:
     void OnEnable() override;
@@ -97,13 +99,22 @@ private:
     void Restore(std::size_t binding);
     void RestoreAll();
 
-    AssetPtr<AnimatorController> prepared;
-    std::vector<std::uint8_t> values;  // per parameter: a trigger is set, a bool is true
-    std::vector<BindingState> bindings;
-    int state = 0;
-    float time = 0;
-    std::uint32_t applyCount = 0;
-    bool justEntered = false;
+    // What the animator has made of its controller. A copy has the original's flags and starts over
+    // like a newly enabled animator: triggers belong to the original's moment, and so do the tracks.
+    struct Match {
+        AssetPtr<AnimatorController> prepared;
+        std::vector<std::uint8_t> values;  // per parameter: a trigger is set, a bool is true
+        std::vector<BindingState> bindings;
+
+        Match() = default;
+        Match(const Match& other);
+    };
+
+    Match match;
+    NotCopied<int> state;
+    NotCopied<float> time;
+    NotCopied<std::uint32_t> applyCount;
+    NotCopied<bool> justEntered;
 };
 
 }  // namespace Engine

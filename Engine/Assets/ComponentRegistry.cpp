@@ -25,6 +25,12 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view typeNam
     return it == entries.end() ? nullptr : &it->second;
 }
 
+std::vector<const ComponentRegistry::Entry*> ComponentRegistry::All() {
+    std::vector<const Entry*> all;
+    for (const auto& [name, entry] : Entries()) all.push_back(&entry);
+    return all;
+}
+
 void ComponentRegistry::Add(Entry entry) {
     auto& entries = Entries();
     if (const auto it = entries.find(entry.typeName); it != entries.end()) {

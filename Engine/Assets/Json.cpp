@@ -152,6 +152,13 @@ std::string JsonErrorText(const std::exception& error) {
     return text;
 }
 
+std::string ObjectPath(const GameObject& object) {
+    std::string path = object.Name();
+    for (const GameObject* above = object.Parent(); above != nullptr; above = above->Parent())
+        path = above->Name() + "/" + path;
+    return path;
+}
+
 std::string DescribeValue(const Json& value) {
     // Arrays and objects are named, never written out: a message costs nothing however big they are.
     if (value.is_object()) return "an object";

@@ -130,6 +130,8 @@ std::string JsonErrorText(const std::exception& error);
 std::string DescribeValue(const Json& value);
 // The shortest decimal that reads back as the same float, as a JSON number.
 OrderedJson FloatToJson(float value);
+// "Root/Panel/Button": the names from the object's root down to it, as references name objects.
+std::string ObjectPath(const GameObject& object);
 // Loads the asset a field refers to; fails with the field's place when it is missing or bad.
 std::shared_ptr<const Asset> LoadReference(const AssetType& type, const Json& value, const ReadContext& context);
 }  // namespace detail
@@ -340,8 +342,16 @@ struct JsonCodec<std::shared_ptr<T>> {
     }
 };
 
+// A pointer type of its own over an asset reference (a renderer's material) reads and writes as one.
+template <class P>
+    requires(!std::is_same_v<P, std::shared_ptr<typename P::element_type>> &&
+             std::is_base_of_v<std::shared_ptr<typename P::element_type>, P> &&
+             std::is_base_of_v<Asset, std::remove_const_t<typename P::element_type>>)
+struct JsonCodec<P> : JsonCodec<std::shared_ptr<typename P::element_type>> {};
+
 // A reference to an object (or a component on it) of the same prefab or scene. Values are read in
 // place (never into a temporary that is moved) because the reference is filled in after the read.
+// Written, it is the path of its object from that object's root, as it is read; null when empty.
 template <class T>
 struct JsonCodec<Handle<T>> {
     static void Read(const Json& j, Handle<T>& out, ReadContext& c) {
@@ -363,6 +373,14 @@ struct JsonCodec<Handle<T>> {
                 out = component;
             }
         });
+    }
+    static OrderedJson Write(const Handle<T>& value) {
+        const T* target = value.Get();
+        if (target == nullptr) return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>)
+            return detail::ObjectPath(*target);
+        else
+            return detail::ObjectPath(target->gameObject());
     }
 };
 

@@ -141,6 +141,7 @@ void ObjectTreeReader::ReadComponent(const Json& json, GameObject& object, const
             field->set(component, value, context);
         }
     }
+    if (entry->afterRead) entry->afterRead(component, context);
     bool enabled = true;
     if (ReadMember(json, "enabled", enabled, context)) component.SetEnabled(enabled);
 }

@@ -18,6 +18,18 @@ void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
     PlayOneShot(AudioClipView{clip.Samples(), clip.Channels(), clip.Frequency()}, volumeScale);
 }
 
+void AudioSource::Play() {
+    if (!clip || !IsActiveAndEnabled()) return;
+    const AudioClipView view{clip->Samples(), clip->Channels(), clip->Frequency()};
+    if (!loop) {
+        AudioSystem::Current().Play(view, pitch, volume, GetInstanceID());
+    } else if (!IsPlaying()) {
+        AudioSystem::Current().PlayLoop(view, volume, GetInstanceID());
+    }
+}
+
+void AudioSource::Stop() { AudioSystem::Current().StopOwner(GetInstanceID()); }
+
 bool AudioSource::IsPlaying() const { return AudioSystem::Current().PlayingCount(GetInstanceID()) > 0; }
 
 void AudioSource::OnDisable() { AudioSystem::Current().StopOwner(GetInstanceID()); }

@@ -4,26 +4,17 @@
 #include <cmath>
 
 namespace Engine {
-namespace {
-AudioSystem* current = nullptr;
-}
-
-AudioSystem::AudioSystem() : outer(current) { current = this; }
-
-AudioSystem::~AudioSystem() {
-    if (current == this) current = outer;
-}
-
-AudioSystem& AudioSystem::Current() {
-    if (current) return *current;
-    static AudioSystem fallback;  // constructing it makes it current
-    return fallback;
-}
+AudioSystem& AudioSystem::Current() { return CurrentInstance<AudioSystem>::GetOrDefault(); }
 
 void AudioSystem::Play(AudioClipView clip, float pitch, float volume, int owner) {
     started.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard lock(mutex);
-    pool.Start(clip, pitch, volume, owner);
+    if (!effectsMuted) pool.Start(clip, pitch, volume, owner);
+}
+
+void AudioSystem::PlayLoop(AudioClipView clip, float volume, int owner) {
+    std::lock_guard lock(mutex);
+    pool.Start(clip, 1, volume, owner, true);
 }
 
 void AudioSystem::StopOwner(int owner) {
@@ -69,6 +60,17 @@ void AudioSystem::SetMuted(bool value) {
 bool AudioSystem::Muted() const {
     std::lock_guard lock(mutex);
     return muted;
+}
+
+void AudioSystem::SetEffectsMuted(bool value) {
+    std::lock_guard lock(mutex);
+    effectsMuted = value;
+    if (value) pool.StopOneShots();
+}
+
+bool AudioSystem::EffectsMuted() const {
+    std::lock_guard lock(mutex);
+    return effectsMuted;
 }
 
 void AudioSystem::SetFormat(MixFormat value) {

@@ -15,20 +15,24 @@
 #include <span>
 
 #include "Engine/Audio/Mixer.h"
+#include "Engine/Core/CurrentInstance.h"
 
 namespace Engine {
 
 class AudioSystem {
 public:
-    AudioSystem();
-    ~AudioSystem();
+    AudioSystem() = default;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     static AudioSystem& Current();
 
-    // Main thread. Allocates nothing; a full pool gives up its oldest voice.
+    // Main thread. Allocates nothing; a full pool gives up its oldest one-shot. While effects are
+    // off a one-shot is not started at all.
     void Play(AudioClipView clip, float pitch = 1, float volume = 1, int owner = 0);
+    // A voice that loops until stopped (StopOwner, StopClip, StopAll): the music. Effects being off
+    // leaves it alone.
+    void PlayLoop(AudioClipView clip, float volume = 1, int owner = 0);
     void StopOwner(int owner);
     // Before the samples of a clip are freed.
     void StopClip(AudioClipView clip);
@@ -43,6 +47,9 @@ public:
     float MasterVolume() const;
     void SetMuted(bool muted);
     bool Muted() const;
+    // The player's sound switch: off stops the one-shots sounding and starts no new ones.
+    void SetEffectsMuted(bool muted);
+    bool EffectsMuted() const;
 
     // The device's format; set by the device when it opens.
     void SetFormat(MixFormat format);
@@ -59,7 +66,8 @@ private:
     float masterVolume = 1;
     bool muted = false;
     std::atomic<std::uint64_t> started{0};
-    AudioSystem* outer;
+    bool effectsMuted = false;
+    CurrentInstance<AudioSystem>::Entry entry{*this};
 };
 
 }  // namespace Engine

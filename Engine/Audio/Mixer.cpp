@@ -6,12 +6,14 @@
 namespace Engine {
 namespace {
 
-// The sample of clip channel `channel` at fractional frame `position`; past the end is silence.
-float SampleAt(const AudioClipView& clip, std::size_t frame, float fraction, int channel) {
+// The sample of clip channel `channel` at fractional frame `position`; past the end is silence,
+// or the clip's start again for a loop.
+float SampleAt(const AudioClipView& clip, std::size_t frame, float fraction, int channel, bool loop) {
     const std::size_t frames = clip.FrameCount();
     const std::size_t stride = static_cast<std::size_t>(clip.channels);
+    const std::size_t next = frame + 1 < frames ? frame + 1 : 0;
     const float a = clip.samples[frame * stride + static_cast<std::size_t>(channel)];
-    const float b = frame + 1 < frames ? clip.samples[(frame + 1) * stride + static_cast<std::size_t>(channel)] : 0.0f;
+    const float b = next != 0 || loop ? clip.samples[next * stride + static_cast<std::size_t>(channel)] : 0.0f;
     return a + (b - a) * fraction;
 }
 
@@ -22,6 +24,8 @@ void MixVoice(Voice& voice, std::span<float> out, MixFormat format) {
     const std::size_t outFrames = out.size() / outChannels;
     const double step = static_cast<double>(voice.pitch) * clip.sampleRate / format.sampleRate;
     for (std::size_t i = 0; i < outFrames; ++i) {
+        if (voice.loop && voice.position >= static_cast<double>(frames))
+            voice.position = std::fmod(voice.position, static_cast<double>(frames));
         const std::size_t frame = static_cast<std::size_t>(voice.position);
         if (frame >= frames) {
             voice.active = false;
@@ -30,20 +34,20 @@ void MixVoice(Voice& voice, std::span<float> out, MixFormat format) {
         const float fraction = static_cast<float>(voice.position - static_cast<double>(frame));
         float* target = &out[i * outChannels];
         if (clip.channels == 1) {
-            const float s = SampleAt(clip, frame, fraction, 0) * voice.volume;
+            const float s = SampleAt(clip, frame, fraction, 0, voice.loop) * voice.volume;
             for (std::size_t c = 0; c < outChannels; ++c) target[c] += s;
         } else if (outChannels == 1) {
             float sum = 0;
-            for (int c = 0; c < clip.channels; ++c) sum += SampleAt(clip, frame, fraction, c);
+            for (int c = 0; c < clip.channels; ++c) sum += SampleAt(clip, frame, fraction, c, voice.loop);
             target[0] += sum / static_cast<float>(clip.channels) * voice.volume;
         } else {
             const std::size_t shared = std::min(outChannels, static_cast<std::size_t>(clip.channels));
             for (std::size_t c = 0; c < shared; ++c)
-                target[c] += SampleAt(clip, frame, fraction, static_cast<int>(c)) * voice.volume;
+                target[c] += SampleAt(clip, frame, fraction, static_cast<int>(c), voice.loop) * voice.volume;
         }
         voice.position += step;
     }
-    if (static_cast<std::size_t>(voice.position) >= frames) voice.active = false;
+    if (!voice.loop && static_cast<std::size_t>(voice.position) >= frames) voice.active = false;
 }
 
 }  // namespace
@@ -62,7 +66,7 @@ void Mix(std::span<Voice> voices, std::span<float> out, MixFormat format, float 
     Mix(voices, out, format, fresh, gain);
 }
 
-Voice* VoicePool::Start(AudioClipView clip, float pitch, float volume, int owner) {
+Voice* VoicePool::Start(AudioClipView clip, float pitch, float volume, int owner, bool loop) {
     if (!clip.Playable()) return nullptr;
     Voice* slot = nullptr;
     for (Voice& v : voices) {
@@ -70,12 +74,13 @@ Voice* VoicePool::Start(AudioClipView clip, float pitch, float volume, int owner
             slot = &v;
             break;
         }
-        if (!slot || v.serial < slot->serial) slot = &v;  // the oldest, should none be free
+        if (!v.loop && (!slot || v.serial < slot->serial)) slot = &v;  // the oldest, should none be free
     }
+    if (slot == nullptr) return nullptr;
     // A pitch or volume that is not a number would never end the voice or poison the mix.
     pitch = std::isfinite(pitch) ? std::clamp(pitch, MinPitch, MaxPitch) : 1.0f;
     volume = std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f;
-    *slot = Voice{clip, 0.0, pitch, volume, true, nextSerial++, owner};
+    *slot = Voice{clip, 0.0, pitch, volume, true, nextSerial++, owner, loop};
     return slot;
 }
 
@@ -87,6 +92,11 @@ void VoicePool::StopOwner(int owner) {
 void VoicePool::StopClip(const float* samples) {
     for (Voice& v : voices)
         if (v.clip.samples.data() == samples) v.active = false;
+}
+
+void VoicePool::StopOneShots() {
+    for (Voice& v : voices)
+        if (!v.loop) v.active = false;
 }
 
 void VoicePool::StopAll() {

@@ -49,6 +49,7 @@ struct Settings {
     std::string identifier = "com.linkpaint.game";
     bool editor = DevelopmentBuild;
     Application::UrlHandler urlHandler = LogUrl;
+    Application::FullScreenHandler fullScreenHandler;
 };
 
 Settings& Current() {
@@ -77,6 +78,16 @@ void OpenURL(std::string_view url) { Current().urlHandler(url); }
 UrlHandler SetUrlHandler(UrlHandler handler) {
     UrlHandler old = std::move(Current().urlHandler);
     Current().urlHandler = handler ? std::move(handler) : UrlHandler(LogUrl);
+    return old;
+}
+
+void ToggleFullScreen() {
+    if (Current().fullScreenHandler) Current().fullScreenHandler();
+}
+
+FullScreenHandler SetFullScreenHandler(FullScreenHandler handler) {
+    FullScreenHandler old = std::move(Current().fullScreenHandler);
+    Current().fullScreenHandler = std::move(handler);
     return old;
 }
 

@@ -34,6 +34,13 @@ using UrlHandler = std::function<void(std::string_view)>;
 // Replaces the handler and returns the previous one; an empty handler restores the default.
 UrlHandler SetUrlHandler(UrlHandler handler);
 
+// Switches the window between its own size and the whole screen, through the installed handler
+// (the window installs one); without a window it does nothing.
+void ToggleFullScreen();
+using FullScreenHandler = std::function<void()>;
+// Replaces the handler and returns the previous one; an empty handler does nothing.
+FullScreenHandler SetFullScreenHandler(FullScreenHandler handler);
+
 // Restores every setting above to its start-up value.
 void Reset();
 

@@ -13,7 +13,7 @@ void* Allocate(std::size_t size);
 void Free(void* block, std::size_t size);
 
 struct Stats {
-    std::size_t heapAllocations;  // blocks ever taken from the heap
+    std::size_t heapAllocations;  // times the pool took memory from the heap
     std::size_t pooledBlocks;     // blocks waiting for reuse
 };
 Stats GetStats();

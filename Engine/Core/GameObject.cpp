@@ -5,6 +5,9 @@
 #include <deque>
 #include <numbers>
 
+#include <fmt/format.h>
+
+#include "Engine/Core/Check.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
 
@@ -51,7 +54,20 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     }
 }
 
+bool GameObject::ChildrenMayChange(std::string_view change) const {
+    return ENGINE_CHECK(walks == 0, fmt::format("{0}: \"{1}\" is being walked (Visit, GetComponentsInChildren) and its "
+                                                "children cannot change mid-walk; collect what the walk finds, then "
+                                                "change the tree after it",
+                                                change, name));
+}
+
 GameObject& GameObject::AddChild(std::string childName) {
+    // Refused mid-walk: the new object stands at the root of the scene (a template's, of no scene
+    // that runs) rather than nowhere.
+    if (!ChildrenMayChange("AddChild")) {
+        World& scene = world ? *world : World::Idle();
+        return scene.AddRoot(std::unique_ptr<GameObject>(new GameObject(std::move(childName), &scene)));
+    }
     auto child = std::unique_ptr<GameObject>(new GameObject(std::move(childName), world));
     child->parent = this;
     GameObject& added = *child;
@@ -144,6 +160,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
             return;
         }
     }
+    if ((parent && !parent->ChildrenMayChange("SetParent")) || (newParent && !newParent->ChildrenMayChange("SetParent")))
+        return;
     if (world == nullptr && (parent == nullptr || newParent == nullptr)) {
         Log::Error("SetParent: a template's root is owned by its asset; only its children can move inside it");
         return;
@@ -237,7 +255,7 @@ GameObject& GameObject::Instantiate(const GameObject& original, GameObject* pare
         scope.Remap();
     }
     GameObject* placed = copy.get();
-    if (parent && !parent->destroyed && parent->world == &world) {
+    if (parent && !parent->destroyed && parent->world == &world && parent->ChildrenMayChange("Instantiate")) {
         copy->parent = parent;
         parent->children.push_back(std::move(copy));
     } else {

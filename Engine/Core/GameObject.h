@@ -117,10 +117,13 @@ public:
     int ComponentCount() const { return static_cast<int>(components.size()); }
 
     // Walks this object and its descendants depth first, parents first, skipping destroyed ones
-    // (and inactive ones unless includeInactive); stops when visit returns true.
+    // (and inactive ones unless includeInactive); stops when visit returns true. The children of an
+    // object being walked cannot change (AddChild, SetParent, Instantiate under it): such a change
+    // is refused with an error, as it would pull the list from under the walk.
     template <class Visitor>
     bool Visit(bool includeInactive, Visitor&& visit) const {
         if (destroyed || (!includeInactive && !ActiveInHierarchy())) return false;
+        const Walking walking(*this);
         if (visit(*this)) return true;
         for (const auto& child : children)
             if (child->Visit(includeInactive, visit)) return true;
@@ -131,6 +134,14 @@ private:
     friend class World;
     friend class Component;
     struct Affine;
+    // Marks an object as being walked for as long as it lives.
+    struct Walking {
+        explicit Walking(const GameObject& object) : object(object) { ++object.walks; }
+        ~Walking() { --object.walks; }
+        Walking(const Walking&) = delete;
+        Walking& operator=(const Walking&) = delete;
+        const GameObject& object;
+    };
 
     GameObject(std::string name, World* world);
     void Attach(std::unique_ptr<Component> component);
@@ -139,6 +150,8 @@ private:
     void CollectComponents(std::vector<Component*>& out);
     std::unique_ptr<GameObject> CopyTree(World* target, class CloneScope& scope) const;
     std::unique_ptr<GameObject> Detach();
+    // Whether this object's children may change now; logs the refusal of `change` when not.
+    bool ChildrenMayChange(std::string_view change) const;
     Affine WorldMatrix() const;
     Affine LocalMatrix() const;
 
@@ -154,6 +167,7 @@ private:
     bool activeInHierarchy = true;
     bool destroyed = false;
     bool keepOnLoad = false;
+    mutable int walks = 0;  // walks going through this object now
 };
 
 }  // namespace Engine

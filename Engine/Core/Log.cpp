@@ -5,9 +5,17 @@
 
 namespace Engine {
 namespace {
-std::mutex logMutex;
-LogCapture* capture = nullptr;
+std::recursive_mutex& LogMutex() {
+    // Never destroyed: threads may still log while the program ends.
+    static std::recursive_mutex& mutex = *new std::recursive_mutex;
+    return mutex;
+}
+detail::LogLock logLock;
+using Lock = std::lock_guard<detail::LogLock>;
 }  // namespace
+
+void detail::LogLock::lock() { LogMutex().lock(); }
+void detail::LogLock::unlock() { LogMutex().unlock(); }
 
 std::string_view ToString(LogLevel level) {
     switch (level) {
@@ -20,8 +28,8 @@ std::string_view ToString(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    std::lock_guard lock(logMutex);
-    if (capture) {
+    Lock guard(logLock);
+    if (LogCapture* capture = CurrentInstance<LogCapture, detail::LogLock>::Get()) {
         capture->lines.push_back({level, std::string(text)});
         return;
     }
@@ -44,24 +52,13 @@ void Log::Exception(std::exception_ptr error) {
     }
 }
 
-LogCapture::LogCapture() {
-    std::lock_guard lock(logMutex);
-    outer = capture;
-    capture = this;
-}
-
-LogCapture::~LogCapture() {
-    std::lock_guard lock(logMutex);
-    capture = outer;
-}
-
 std::vector<LogLine> LogCapture::Lines() const {
-    std::lock_guard lock(logMutex);
+    Lock guard(logLock);
     return lines;
 }
 
 std::vector<std::string> LogCapture::Texts(LogLevel level) const {
-    std::lock_guard lock(logMutex);
+    Lock guard(logLock);
     std::vector<std::string> texts;
     for (const LogLine& line : lines)
         if (line.level == level) texts.push_back(line.text);
@@ -69,14 +66,14 @@ std::vector<std::string> LogCapture::Texts(LogLevel level) const {
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
-    std::lock_guard lock(logMutex);
+    Lock guard(logLock);
     for (const LogLine& line : lines)
         if (line.level == level && line.text == text) return true;
     return false;
 }
 
 void LogCapture::Clear() {
-    std::lock_guard lock(logMutex);
+    Lock guard(logLock);
     lines.clear();
 }
 

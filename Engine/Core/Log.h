@@ -10,7 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "Engine/Core/CurrentInstance.h"
+
 namespace Engine {
+
+namespace detail {
+// The log's one lock, over its sinks and the captures' lines. Recursive, as the captures' list is
+// read under it while a line is written.
+struct LogLock {
+    void lock();
+    void unlock();
+};
+}  // namespace detail
 
 enum class LogLevel { Info, Warning, Error, Exception };
 
@@ -31,12 +42,11 @@ void Exception(const std::exception& error);
 void Write(LogLevel level, std::string_view text);
 }  // namespace Log
 
-// Captures every line written while it lives, instead of printing them. Nests: the innermost
-// capture receives the lines.
+// Captures every line written while it lives, instead of printing them. Nests: the newest capture
+// still alive receives the lines.
 class LogCapture {
 public:
-    LogCapture();
-    ~LogCapture();
+    LogCapture() = default;
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -49,7 +59,7 @@ public:
 private:
     friend void Log::Write(LogLevel, std::string_view);
     std::vector<LogLine> lines;
-    LogCapture* outer;
+    CurrentInstance<LogCapture, detail::LogLock>::Entry entry{*this};
 };
 
 }  // namespace Engine

@@ -1,26 +1,21 @@
 #include "Engine/Core/World.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "Engine/Core/Check.h"
 #include "Engine/Core/Guarded.h"
 
 namespace Engine {
-namespace {
-World* current = nullptr;
-}
 
 World::World(std::unique_ptr<Clock> ownClock)
     : clock(std::move(ownClock)),
-      routines(time, [this] { return RealtimeSinceStartup(); }),
-      previous(current) {
+      routines(time, [this] { return RealtimeSinceStartup(); }) {
     if (!clock) {
         auto manual = std::make_unique<ManualClock>();
         manualClock = manual.get();
         clock = std::move(manual);
     }
     startRealtime = lastFrameRealtime = clock->Now();
-    current = this;
 }
 
 World::~World() {
@@ -29,15 +24,25 @@ World::~World() {
     for (auto& root : roots) leaving.push_back(root.get());
     for (GameObject* root : leaving) GameObject::Destroy(*root);
     FreeDestroyed();
-    if (current == this) current = previous;
 }
 
 World& World::Current() {
-    assert(current != nullptr && "no world is running: construct an Engine::World first");
-    return *current;
+    World* current = CurrentOrNull();
+    if (ENGINE_CHECK(current != nullptr, "no world is running: construct an Engine::World first")) return *current;
+    return Idle();
 }
 
-World* World::CurrentOrNull() { return current; }
+World* World::CurrentOrNull() { return CurrentInstance<World>::Get(); }
+
+World& World::Idle() {
+    // Never freed: objects of it may be referred to until the program ends.
+    static World& idle = *[] {
+        auto* world = new World;
+        world->entry.End();
+        return world;
+    }();
+    return idle;
+}
 
 GameObject& World::AddRoot(std::unique_ptr<GameObject> object) {
     roots.push_back(std::move(object));

@@ -16,7 +16,8 @@
 // called in the next one.
 //
 // One world is current at a time (the one constructed last and still alive); the static services
-// (Time, GameObject::Create, FindObjectOfType) use it. Tests make a world per test and step it with
+// (Time, GameObject::Create, FindObjectOfType) use it. With none alive, Current logs an error and
+// gives an idle world that never steps, so what is made then stays inert. Tests make a world per test and step it with
 // chosen frame durations; the game makes one with the steady clock.
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "Engine/Core/Clock.h"
+#include "Engine/Core/CurrentInstance.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/RoutineScheduler.h"
 #include "Engine/Core/Time.h"
@@ -87,6 +89,9 @@ private:
     void QueueFree(GameObject& object) { destroyedObjects.push_back(&object); }
     void QueueFree(Component& component) { destroyedComponents.push_back(&component); }
     void RunStarts();
+    // Where objects made with no world running go: a world that is never current and never
+    // steps, so they stay inert instead of crashing the caller.
+    static World& Idle();
     template <class Callback>
     void ForEachActive(Callback&& callback);
 
@@ -103,7 +108,9 @@ private:
     std::vector<Component*> startsRunning;
     std::vector<GameObject*> destroyedObjects;
     std::vector<Component*> destroyedComponents;
-    World* previous;
+    // The last member: the world is current from the end of its members' construction until its
+    // destructor has destroyed the scene (whose OnDestroy handlers still find it).
+    CurrentInstance<World>::Entry entry{*this};
 };
 
 // The scene's first active component of type T, or nullptr.

@@ -1,6 +1,5 @@
 #include "Engine/Input/Input.h"
 
-#include <cassert>
 #include <utility>
 
 #include "Engine/Core/World.h"
@@ -9,8 +8,6 @@
 namespace Engine {
 namespace {
 
-InputSystem* current = nullptr;
-
 bool ValidButton(int button) { return button >= 0 && button < InputState::ButtonCount; }
 const ButtonState& Button(const InputState& state, int button) {
     return state.Mouse(static_cast<MouseButton>(button));
@@ -18,17 +15,7 @@ const ButtonState& Button(const InputState& state, int button) {
 
 }  // namespace
 
-InputSystem::InputSystem() : outer(current) { current = this; }
-
-InputSystem::~InputSystem() {
-    if (current == this) current = outer;
-}
-
-InputSystem& InputSystem::Current() {
-    if (current) return *current;
-    static InputSystem fallback;  // constructing it makes it current
-    return fallback;
-}
+InputSystem& InputSystem::Current() { return CurrentInstance<InputSystem>::GetOrDefault(); }
 
 void InputSystem::BeginFrame() {
     previousDevice = device;
@@ -108,6 +95,11 @@ Touch GetTouch(int index) {
 
 bool GetMouseButton(int button) {
     return ValidButton(button) && Button(InputSystem::Current().Frame(), button).held;
+}
+
+bool GetKeyDown(Key key) {
+    const InputSystem& system = InputSystem::Current();
+    return system.Frame().KeyPresses(key) != system.PreviousFrame().KeyPresses(key);
 }
 
 bool GetMouseButtonDown(int button) {

@@ -19,6 +19,7 @@
 // buttons, while DeviceFrame() stays what the device reports.
 #include <functional>
 
+#include "Engine/Core/CurrentInstance.h"
 #include "Engine/Input/InputState.h"
 
 namespace Engine {
@@ -50,8 +51,7 @@ struct PointerFrames {
 
 class InputSystem {
 public:
-    InputSystem();
-    ~InputSystem();
+    InputSystem() = default;
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
@@ -85,7 +85,7 @@ private:
     InputState frame;
     InputState previous;
     bool taken = false;
-    InputSystem* outer;
+    CurrentInstance<InputSystem>::Entry entry{*this};
 };
 
 // Readers of the current input system's frame.
@@ -106,6 +106,10 @@ bool GetMouseButton(int button);
 bool GetMouseButtonDown(int button);  // pressed this frame
 bool GetMouseButtonUp(int button);    // released this frame
 Vector2 MousePosition();
+
+// Whether the key went down this frame. While an overlay holds the pointer, keys do not reach the
+// game either.
+bool GetKeyDown(Key key);
 
 // The pointer of PointerFrames, over this frame and the previous one.
 bool PointerHeld();

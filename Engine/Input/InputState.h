@@ -13,6 +13,9 @@ namespace Engine {
 
 enum class MouseButton { Left, Right, Middle };
 
+// The keys the game answers on a desktop: Escape (the settings), M (sound), F11 (full screen).
+enum class Key { Escape, M, F11 };
+
 struct ButtonState {
     bool held = false;
     // Running totals. Two frames are compared by these, so a click that went down and up between
@@ -32,6 +35,7 @@ public:
     // Fingers beyond this many are ignored until one of the others is lifted.
     static constexpr int MaxFingers = 10;
     static constexpr int ButtonCount = 3;
+    static constexpr int KeyCount = 3;
 
     void SetTouchSupported(bool supported) { touchSupported = supported; }
     // A finger id that is already down is moved instead (its up was missed).
@@ -42,6 +46,8 @@ public:
     void MouseMove(Vector2 position) { mousePosition = position; }
     void MouseDown(MouseButton button);
     void MouseUp(MouseButton button);
+    // A key went down (repeats of a held key are not presses).
+    void KeyDown(Key key) { ++keyPresses[static_cast<std::size_t>(key)]; }
     // Lifts every finger and button: the window lost focus or the app went to the background,
     // and the matching ups will never arrive.
     void ReleaseAll();
@@ -66,6 +72,8 @@ public:
 
     Vector2 MousePosition() const { return mousePosition; }
     const ButtonState& Mouse(MouseButton button) const { return buttons[Index(button)]; }
+    // A running total, compared between frames as the buttons' are.
+    std::uint32_t KeyPresses(Key key) const { return keyPresses[static_cast<std::size_t>(key)]; }
 
 private:
     static int Index(MouseButton button) { return static_cast<int>(button); }
@@ -80,6 +88,7 @@ private:
     Vector2 lastTouchPosition{};
     Vector2 mousePosition{};
     std::array<ButtonState, ButtonCount> buttons{};
+    std::array<std::uint32_t, KeyCount> keyPresses{};
 };
 
 }  // namespace Engine

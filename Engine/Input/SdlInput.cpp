@@ -5,6 +5,15 @@
 namespace Engine {
 namespace {
 
+bool ToKey(SDL_Keycode code, Key& key) {
+    switch (code) {
+        case SDLK_ESCAPE: key = Key::Escape; return true;
+        case SDLK_m: key = Key::M; return true;
+        case SDLK_F11: key = Key::F11; return true;
+        default: return false;
+    }
+}
+
 bool ToButton(Uint8 sdlButton, MouseButton& button) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
@@ -69,6 +78,11 @@ bool SdlInput::Handle(const SDL_Event& event) {
                 target.MouseUp(button);
             }
             return true;
+        }
+        case SDL_KEYDOWN: {
+            Key key;
+            if (event.key.repeat == 0 && ToKey(event.key.keysym.sym, key)) target.KeyDown(key);
+            return false;  // the text inputs read keys too
         }
         case SDL_WINDOWEVENT:
             // The ups for what is held now will not come; input is not consumed, the window wants it.

@@ -1,5 +1,6 @@
 #include "Engine/Render/ParticleEffect.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -10,6 +11,9 @@
 namespace Engine {
 
 void ParticleEffect::Awake() {
+    // Room for a burst and the one before it, still in flight as a looping effect bursts again:
+    // effects are made with their level, and their bursts come in play.
+    particles.reserve(static_cast<std::size_t>(std::max(count, 0)) * 2);
     if (playOnAwake) Play();
 }
 

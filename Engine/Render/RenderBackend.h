@@ -6,7 +6,8 @@
 // which needs no display, no video driver and no SDL_Init (headless runs, screenshots, tests).
 //
 // Sprite images are loaded with SDL_image from the sprite's file the first time the sprite is
-// drawn and kept per file; a derived look (TextureLook) is computed from the pixels once. Text is
+// drawn and kept per file at about the size they are shown (loaded again if shown larger, dropped
+// when not drawn for a few seconds); a derived look (TextureLook) is computed from the pixels once. Text is
 // rendered with SDL_ttf from the bundled font; each line is kept as a texture under its text and
 // size, and dropped once it has not been drawn for a few seconds, so a changing score does not
 // fill memory. A file that cannot be loaded is reported once and draws nothing.
@@ -77,7 +78,11 @@ public:
     // images at the sizes they are shown (software drawing only).
     int TextureCount() const;
     int TextCount() const;
+    int FontCount() const;  // pixel sizes of the typeface open
     int ScaledCount() const;
+    // Bytes of the sprite images' texels as they are kept, and of the copies at shown sizes.
+    std::int64_t TextureBytes() const;
+    std::int64_t ScaledBytes() const;
 
 private:
     struct State;

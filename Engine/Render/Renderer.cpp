@@ -9,9 +9,7 @@ namespace {
 std::uint64_t nextCreationOrder = 1;
 }  // namespace
 
-Renderer::Renderer() : creationOrder(nextCreationOrder++) {}
-Renderer::Renderer(const Renderer& other)
-    : Component(other), sortingOrder(other.sortingOrder), creationOrder(nextCreationOrder++) {}
+Renderer::CreationStamp::CreationStamp() : value(nextCreationOrder++) {}
 
 DrawContext::DrawContext(DrawList& list, Vector2 targetSize, const Camera* camera, std::span<const MaskShape> masks,
                          ClipBuffers* kept)

@@ -13,6 +13,7 @@
 
 #include "Engine/Assets/Fields.h"
 #include "Engine/Core/Component.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/Render/Clipping.h"
 #include "Engine/Render/DrawList.h"
 
@@ -92,17 +93,22 @@ class Renderer : public Component {
 public:
     int sortingOrder = 0;
 
-    std::uint64_t CreationOrder() const { return creationOrder; }
+    std::uint64_t CreationOrder() const { return creationOrder.value; }
     virtual RenderSpace Space() const { return RenderSpace::World; }
     // Appends this frame's drawing; called only while active and enabled.
     virtual void Draw(DrawContext& context) const = 0;
 
 protected:
-    Renderer();
-    Renderer(const Renderer& other);
+    Renderer() = default;
+    Renderer(const Renderer&) = default;
 
 private:
-    std::uint64_t creationOrder;
+    // Drawn from a counter when the renderer is made; a copy draws its own.
+    struct CreationStamp {
+        CreationStamp();
+        std::uint64_t value;
+    };
+    NotCopied<CreationStamp> creationOrder;
 };
 
 }  // namespace Engine

@@ -47,6 +47,20 @@ SDL_Texture* ScaledTextures::Make(SDL_Texture* texture, int width, int height) {
     return copy;
 }
 
+void ScaledTextures::Clear() {
+    for (auto& [key, copy] : copies) SDL_DestroyTexture(copy.texture);
+    copies.clear();
+    bytes = 0;
+}
+
+void ScaledTextures::Forget(SDL_Texture* texture) {
+    for (auto it = copies.lower_bound({texture, 0, 0}); it != copies.end() && it->first.texture == texture;) {
+        SDL_DestroyTexture(it->second.texture);
+        bytes -= it->second.bytes;
+        it = copies.erase(it);
+    }
+}
+
 void ScaledTextures::EndFrame() {
     ++frame;
     for (auto it = copies.begin(); it != copies.end();) {

@@ -33,7 +33,11 @@ public:
     SDL_Texture* At(SDL_Texture* texture, int width, int height);
     // Drops the copies that have not been used for IdleFrames frames.
     void EndFrame();
+    // Drops every copy (their textures are about to go), or those of one texture.
+    void Clear();
+    void Forget(SDL_Texture* texture);
     int Count() const { return static_cast<int>(copies.size()); }
+    std::int64_t Bytes() const { return bytes; }
 
 private:
     struct Key {

@@ -30,20 +30,17 @@ SpriteRect SpriteRect::Of(const Sprite& sprite) {
     return {{-pivot.x * size.x, -pivot.y * size.y}, {(1 - pivot.x) * size.x, (1 - pivot.y) * size.y}};
 }
 
-SpriteRenderer::SpriteRenderer(const SpriteRenderer& other)
-    : Renderer(other),
-      sprite(other.sprite),
-      color(other.color),
-      maskInteraction(other.maskInteraction),
-      material(other.ownsMaterial && other.material ? std::make_shared<Material>(*other.material) : other.material),
-      ownsMaterial(other.ownsMaterial) {}
+RendererMaterial::RendererMaterial(const RendererMaterial& other)
+    : AssetPtr<Material>(other.owned && other ? std::make_shared<Material>(*other)
+                                              : static_cast<const AssetPtr<Material>&>(other)),
+      owned(other.owned) {}
 
-Material& SpriteRenderer::OwnMaterial() {
-    if (!ownsMaterial) {
-        material = material ? std::make_shared<Material>(*material) : std::make_shared<Material>();
-        ownsMaterial = true;
+Material& RendererMaterial::Own() {
+    if (!owned) {
+        *this = *this ? std::make_shared<Material>(**this) : std::make_shared<Material>();
+        owned = true;
     }
-    return *material;
+    return **this;
 }
 
 void SpriteRenderer::Draw(DrawContext& context) const {

@@ -38,6 +38,24 @@ struct SpriteRect {
     static SpriteRect Of(const Sprite& sprite);
 };
 
+// The material a sprite renderer draws with: shared with every renderer that uses it until the
+// renderer makes it its own (Own), after which a copy of the renderer owns a copy of it.
+class RendererMaterial : public AssetPtr<Material> {
+public:
+    using AssetPtr<Material>::AssetPtr;
+    using AssetPtr<Material>::operator=;
+    RendererMaterial() = default;
+    RendererMaterial(const RendererMaterial& other);
+    RendererMaterial& operator=(const RendererMaterial&) = default;
+
+    // The renderer's own copy, made on first use (from the shared material, or an empty
+    // default-effect material).
+    Material& Own();
+
+private:
+    bool owned = false;
+};
+
 class SpriteRenderer : public Renderer {
 public:
     AssetPtr<Sprite> sprite;
@@ -45,15 +63,11 @@ public:
     Color color = Color::White();
     SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
     // Shared with every renderer that uses it; none draws with the default effect.
-    AssetPtr<Material> material;
-
-    SpriteRenderer() = default;
-    // A copy of a renderer that owns its material owns a copy of that material.
-    SpriteRenderer(const SpriteRenderer& other);
+    RendererMaterial material;
 
     // This renderer's own copy of its material, made on first use (from the shared one, or an
     // empty default-effect material); later changes to it affect this renderer only.
-    Material& OwnMaterial();
+    Material& OwnMaterial() { return material.Own(); }
 
     void Draw(DrawContext& context) const override;
 
@@ -63,9 +77,6 @@ public:
             Field("sortingOrder", &SpriteRenderer::sortingOrder),
             Field("maskInteraction", &SpriteRenderer::maskInteraction), Field("material", &SpriteRenderer::material));
     }
-
-private:
-    bool ownsMaterial = false;
 };
 
 }  // namespace Engine

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Input/SdlInput.h"
@@ -66,6 +67,7 @@ bool LosesPicture(std::uint8_t windowEvent) {
 struct Window::State {
     explicit State(World& world) : events(world) {}
     ~State() {
+        Application::SetFullScreenHandler(std::move(previousFullScreen));
 #ifdef __EMSCRIPTEN__
         emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
 #endif
@@ -111,8 +113,17 @@ struct Window::State {
     void FollowVisibility() { emscripten_set_visibilitychange_callback(this, false, VisibilityChanged); }
 #endif
 
+    // Desktop full screen keeps the display's mode, so switching is quick and the size follows.
+    void ToggleFullScreen() const {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            Log::Warning(fmt::format("The window could not change to {0}: {1}", full ? "a window" : "full screen",
+                                     SDL_GetError()));
+    }
+
     ApplicationEvents events;
     bool lostPicture = true;
+    Application::FullScreenHandler previousFullScreen;
     bool videoStarted = false;
     SDL_Window* window = nullptr;
     std::unique_ptr<RenderBackend> backend;
@@ -136,6 +147,7 @@ Window::Window(World& world, WindowOptions options) : state(std::make_unique<Sta
     state->input = std::make_unique<SdlInput>(Input::Live(), state->Sizes());
     state->input->DetectTouchDevice();
     state->Resized();
+    state->previousFullScreen = Application::SetFullScreenHandler([self = state.get()] { self->ToggleFullScreen(); });
 #ifdef __EMSCRIPTEN__
     state->FollowVisibility();
 #endif

@@ -5,14 +5,6 @@
 
 namespace Engine::UI {
 
-Button::Button(const Button& other)
-    : Widget(other),
-      interactable(other.interactable),
-      normalColor(other.normalColor),
-      pressedColor(other.pressedColor),
-      disabledColor(other.disabledColor),
-      image(other.image) {}
-
 Image* Button::TargetImage() const {
     if (Image* authored = image.Get()) return authored;
     return gameObject().GetComponent<Image>();

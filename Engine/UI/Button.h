@@ -16,6 +16,7 @@
 #include "Engine/Assets/Fields.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Handle.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/Core/Math.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Widget.h"
@@ -31,10 +32,7 @@ public:
     // The image that shows the looks; none: the image on the button's own object.
     Handle<Image> image;
 
-    Event<> OnClick;
-
-    Button() = default;
-    Button(const Button& other);
+    NotCopied<Event<>> OnClick;
 
     // The button's own image or the authored one, or nullptr.
     Image* TargetImage() const;
@@ -60,7 +58,7 @@ private:
     // Shows the look for the current state on the target image.
     void ApplyLook(bool canReact);
 
-    bool pressed = false;
+    NotCopied<bool> pressed;
 };
 
 }  // namespace Engine::UI

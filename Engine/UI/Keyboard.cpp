@@ -1,21 +1,7 @@
 #include "Engine/UI/Keyboard.h"
 
 namespace Engine::UI {
-namespace {
-Keyboard* current = nullptr;
-}  // namespace
-
-Keyboard::Keyboard() : outer(current) { current = this; }
-
-Keyboard::~Keyboard() {
-    if (current == this) current = outer;
-}
-
-Keyboard& Keyboard::Current() {
-    if (current) return *current;
-    static Keyboard fallback;  // constructing it makes it current
-    return fallback;
-}
+Keyboard& Keyboard::Current() { return CurrentInstance<Keyboard>::GetOrDefault(); }
 
 void Keyboard::Type(std::string_view utf8) {
     if (!wanted || utf8.empty() || pending.size() >= MaxPending) return;

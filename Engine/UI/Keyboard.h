@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Engine/Core/CurrentInstance.h"
+
 namespace Engine::UI {
 
 enum class EditKey { Backspace, Delete, Left, Right, Home, End, Submit };
@@ -31,8 +33,7 @@ class Keyboard {
 public:
     static constexpr std::size_t MaxPending = 64;
 
-    Keyboard();
-    ~Keyboard();
+    Keyboard() = default;
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
 
@@ -58,7 +59,7 @@ private:
     std::vector<KeyboardEvent> pending;
     std::vector<Shortcut> shortcuts;
     bool wanted = false;
-    Keyboard* outer;
+    CurrentInstance<Keyboard>::Entry entry{*this};
 };
 
 }  // namespace Engine::UI

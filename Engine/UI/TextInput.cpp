@@ -91,17 +91,6 @@ std::string Limited(std::string_view value, int maxLength) {
 
 }  // namespace
 
-TextInput::TextInput(const TextInput& other)
-    : Widget(other),
-      placeholder(other.placeholder),
-      maxLength(other.maxLength),
-      fontSize(other.fontSize),
-      textColor(other.textColor),
-      placeholderColor(other.placeholderColor),
-      padding(other.padding),
-      interactable(other.interactable),
-      text(other.text) {}
-
 void TextInput::SetText(std::string value) {
     std::string next = Limited(value, maxLength);
     caret = std::string::npos;

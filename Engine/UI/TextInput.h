@@ -22,6 +22,7 @@
 #include "Engine/Assets/Fields.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Math.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/UI/Keyboard.h"
 #include "Engine/UI/Widget.h"
 
@@ -37,11 +38,8 @@ public:
     float padding = 24;
     bool interactable = true;
 
-    Event<const std::string&> OnValueChanged;
-    Event<const std::string&> OnSubmit;
-
-    TextInput() = default;
-    TextInput(const TextInput& other);
+    NotCopied<Event<const std::string&>> OnValueChanged;
+    NotCopied<Event<const std::string&>> OnSubmit;
 
     const std::string& Text() const { return text; }
     // Replaces the text, cut to maxLength, with the caret at its end; raises OnValueChanged when
@@ -83,8 +81,8 @@ private:
     void Changed();
 
     std::string text;
-    std::size_t caret = std::string::npos;  // a byte offset on a character boundary; npos: the end
-    float blink = 0;
+    NotCopied<std::size_t, std::string::npos> caret;  // a byte offset on a character boundary; npos: the end
+    NotCopied<float> blink;
 };
 
 }  // namespace Engine::UI

@@ -19,6 +19,7 @@
 #include "Engine/Physics/CircleCollider2D.h"
 #include "Engine/Physics/Physics2D.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/UI/Canvas.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/LevelView.h"
 #include "Scripts/Game/TokenView.h"
@@ -77,21 +78,6 @@ float NextUsageDelay(float delay, float decrease, float minimum) { return std::m
 float ChainPitch(int chainLength) { return std::min(static_cast<float>(chainLength) / 10 + 0.5f, 3.0f); }
 
 }  // namespace BoardRules
-
-Board::Board(const Board& other)
-    : Component(other),
-      cellUsageDelay(other.cellUsageDelay),
-      cellUsageDelayDecrease(other.cellUsageDelayDecrease),
-      minCellUsageDelay(other.minCellUsageDelay),
-      maxFallSpeed(other.maxFallSpeed),
-      fallAcceleration(other.fallAcceleration),
-      startAcceleration(other.startAcceleration),
-      tokenMoveToHeroCurve(other.tokenMoveToHeroCurve),
-      tokenMoveToHeroScaleCurve(other.tokenMoveToHeroScaleCurve),
-      tokenMoveToHeroDuration(other.tokenMoveToHeroDuration),
-      touchRadius(other.touchRadius),
-      cellSize(other.cellSize),
-      useColumnScan(other.useColumnScan) {}
 
 void Board::Start() {
     audioSource = gameObject().GetComponent<Engine::AudioSource>();
@@ -237,7 +223,7 @@ bool Board::GetTokenBelow(const TokenView& from, int dir, TokenView*& tokenBelow
     const Vector2Int at = from.Position();
     // A token in a cell records that cell's row, so the nearest lower recorded row is the first
     // occupied cell on the way down.
-    for (int row = std::min(at.y, rows) - 1; row >= 0; --row) {
+    for (int row = std::min<int>(at.y, rows) - 1; row >= 0; --row) {
         TokenView* candidate = cells[row].Get();
         if (candidate != nullptr && candidate != &from) {
             tokenBelow = candidate;
@@ -335,6 +321,13 @@ bool Board::IsTouchingBoard() const {
     return Engine::Input::GetMouseButton(0);
 }
 
+// A button or an open panel over the board takes the pointer: a drag begun there is theirs.
+bool Board::StartsOnInterface() const {
+    const Engine::Vector2 screen =
+        Engine::Input::TouchSupported() ? Engine::Input::GetTouch(0).position : Engine::Input::MousePosition();
+    return Engine::UI::Canvas::WidgetAt(screen) != nullptr;
+}
+
 Engine::Vector2 Board::GetWorldPointerPosition() {
     Engine::Vector2 screen;
     if (Engine::Input::TouchSupported()) {
@@ -395,8 +388,9 @@ void Board::ProcessTouchingCells() {
             walkDrag = drag;
             waypointCount = 0;
             prevPointer = pointer;
+            interfaceDrag = StartsOnInterface();
         }
-        WalkTo(pointer);
+        if (!interfaceDrag) WalkTo(pointer);
         return;
     }
     walking = false;

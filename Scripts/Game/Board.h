@@ -33,6 +33,7 @@
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Handle.h"
 #include "Engine/Core/Math.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/Core/Routine.h"
 #include "Engine/Physics/CircleCollider2D.h"
 #include "Engine/Render/Camera.h"
@@ -65,12 +66,12 @@ public:
     static constexpr float ReshuffleSeconds = 0.4f;  // the glide of reshuffled tokens
 
     // Raised when a collected chain has been fully applied; IsApplyingSelection is false by then.
-    Engine::Event<> OnSelectionApplied;
+    Engine::NotCopied<Engine::Event<>> OnSelectionApplied;
     // Raised when a released chain starts its collection, with the chain's kind and length; the
     // chain is still whole then. Observers only (traces); the game itself does not listen.
-    Engine::Event<const Token&, int> OnChainCollected;
+    Engine::NotCopied<Engine::Event<const Token&, int>> OnChainCollected;
     // Raised when the tokens have been reshuffled into new cells, at a build too. Observers only.
-    Engine::Event<> OnReshuffled;
+    Engine::NotCopied<Engine::Event<>> OnReshuffled;
 
     // Authored, with the defaults of a new board.
     float cellUsageDelay = 0.1f;          // first gap between two collected tokens leaving
@@ -88,10 +89,6 @@ public:
     // Not authored: answers GetTokenBelow for gravity by the literal whole-column scan instead of
     // the walk down from the token. Both give the same answers; tests and benchmarks compare them.
     bool useColumnScan = false;
-
-    Board() = default;
-    // A copy has the authored fields and starts empty.
-    Board(const Board& other);
 
     bool IsApplyingSelection() const { return isApplyingSelection; }
     // The chain, in the order of touching; the last entry is its end.
@@ -112,7 +109,7 @@ public:
     // The visible rows as the chain rules see them, written into a picture kept from check to
     // check, so the check at every rest allocates nothing.
     const BoardChains::Kinds& VisibleKinds();
-    BoardChains::Kinds visibleKinds;
+    Engine::NotCopied<BoardChains::Kinds> visibleKinds;
 
     // Clears the board and builds the layout's tokens. The caller has already returned every
     // token view to its pool. A collection still running ends by itself: it finds the chain empty.
@@ -173,6 +170,7 @@ private:
     // Selection.
     void ProcessTouchingCells();
     bool IsTouchingBoard() const;
+    bool StartsOnInterface() const;
     Engine::Vector2 GetWorldPointerPosition();
     // Tells one drag from the next: a new touch or a new press of the button.
     std::uint32_t CurrentDrag() const;
@@ -198,46 +196,49 @@ private:
     Engine::Routine MoveTokenToLevel(Engine::Handle<TokenView> token);
     void RemoveFromSelection(const Engine::Handle<TokenView>& token);
 
-    bool isApplyingSelection = false;
-    std::vector<Engine::Handle<TokenView>> selection;
-    std::vector<Engine::Handle<TokenView>> selectionBuffer;
-    std::array<Engine::CircleCollider2D*, 8> colliderBuffer{};
-    Engine::Handle<Engine::Camera> cam;
-    Engine::Vector2 lastPointer{};
+    // What the board gathers while it plays. A copy starts empty: a live board's tokens, chain,
+    // flights and pointer walk are its own.
+    Engine::NotCopied<bool> isApplyingSelection;
+    Engine::NotCopied<std::vector<Engine::Handle<TokenView>>> selection;
+    Engine::NotCopied<std::vector<Engine::Handle<TokenView>>> selectionBuffer;
+    Engine::NotCopied<std::array<Engine::CircleCollider2D*, 8>> colliderBuffer;
+    Engine::NotCopied<Engine::Handle<Engine::Camera>> cam;
+    Engine::NotCopied<Engine::Vector2> lastPointer;
     // The walk of the probe: the last point probed, the pointer positions still ahead of it (oldest
     // first), during which drag, and whether it counts. A walk starts at the pointer when a drag
     // begins and after steps that ignored the pointer, since the tokens under an old path may
     // have moved since.
     static constexpr int MaxWaypoints = 16;
-    Engine::Vector2 prevPointer{};
-    std::array<Engine::Vector2, MaxWaypoints> waypoints{};
-    int waypointCount = 0;
-    std::uint32_t walkDrag = 0;
-    bool walking = false;
+    Engine::NotCopied<Engine::Vector2> prevPointer;
+    Engine::NotCopied<std::array<Engine::Vector2, MaxWaypoints>> waypoints;
+    Engine::NotCopied<int> waypointCount;
+    Engine::NotCopied<std::uint32_t> walkDrag;
+    Engine::NotCopied<bool> walking;
     // The token last nudged during this drag.
-    Engine::Handle<TokenView> nudged;
-    Engine::Handle<TokenView> previouslyTouchedToken;
-    Engine::AssetPtr<BoardConfiguration> currentConfiguration;
-    std::vector<Engine::Handle<TokenView>> tokens;
-    std::vector<Engine::Handle<TokenView>> grid;  // column-major: columns * rows cells
-    int columns = 0;
-    int rows = 0;
-    float currentFallSpeed = 0;
-    float currentAcceleration = 0;
-    bool hasFallingPieces = false;
-    Engine::AssetPtr<Token> lastDroppedToken;
-    int sameTokenSequence = 0;
-    int currentSequenceSize = 0;
+    Engine::NotCopied<Engine::Handle<TokenView>> nudged;
+    Engine::NotCopied<bool> interfaceDrag;  // the walk's drag began on the interface, which keeps it
+    Engine::NotCopied<Engine::Handle<TokenView>> previouslyTouchedToken;
+    Engine::NotCopied<Engine::AssetPtr<BoardConfiguration>> currentConfiguration;
+    Engine::NotCopied<std::vector<Engine::Handle<TokenView>>> tokens;
+    Engine::NotCopied<std::vector<Engine::Handle<TokenView>>> grid;  // column-major: columns * rows cells
+    Engine::NotCopied<int> columns;
+    Engine::NotCopied<int> rows;
+    Engine::NotCopied<float> currentFallSpeed;
+    Engine::NotCopied<float> currentAcceleration;
+    Engine::NotCopied<bool> hasFallingPieces;
+    Engine::NotCopied<Engine::AssetPtr<Token>> lastDroppedToken;
+    Engine::NotCopied<int> sameTokenSequence;
+    Engine::NotCopied<int> currentSequenceSize;
     // The board comes to rest with tokens moved: look for a chain once it has.
-    bool chainCheckDue = false;
-    bool reportedNoRoom = false;
+    Engine::NotCopied<bool> chainCheckDue;
+    Engine::NotCopied<bool> reportedNoRoom;
     // Reshuffled tokens and the shown positions their glides started from.
-    std::vector<std::pair<Engine::Handle<TokenView>, Engine::Vector3>> glides;
-    float glideElapsed = 0;
-    Engine::Handle<Engine::AudioSource> audioSource;
+    Engine::NotCopied<std::vector<std::pair<Engine::Handle<TokenView>, Engine::Vector3>>> glides;
+    Engine::NotCopied<float> glideElapsed;
+    Engine::NotCopied<Engine::Handle<Engine::AudioSource>> audioSource;
     // Counts builds, so that a collection and its flights notice that the board was rebuilt under
     // them: its tokens then went back to their pools, and some may be on the new board already.
-    std::uint32_t buildCount = 0;
+    Engine::NotCopied<std::uint32_t> buildCount;
 };
 
 }  // namespace Game

@@ -31,10 +31,12 @@ Neighbours NeighbourCells(const Kinds& kinds, int cell) {
     return found;
 }
 
-int LikeNeighbours(const Kinds& kinds, int cell) {
+// The neighbours of a cell that hold its kind.
+Neighbours LikeNeighbours(const Kinds& kinds, int cell) {
     const Token* kind = kinds.cells[static_cast<std::size_t>(cell)];
-    int like = 0;
-    for (const int n : NeighbourCells(kinds, cell)) like += kinds.cells[static_cast<std::size_t>(n)] == kind ? 1 : 0;
+    Neighbours like;
+    for (const int n : NeighbourCells(kinds, cell))
+        if (kinds.cells[static_cast<std::size_t>(n)] == kind) like.cells[like.count++] = n;
     return like;
 }
 
@@ -85,11 +87,16 @@ void PlantChain(Kinds& after, std::vector<int>& from) {
 
 }  // namespace
 
-bool HasChain(const Kinds& kinds) {
-    for (int cell = 0; cell < static_cast<int>(kinds.cells.size()); ++cell)
-        if (kinds.cells[static_cast<std::size_t>(cell)] != nullptr && LikeNeighbours(kinds, cell) >= 2) return true;
-    return false;
+std::optional<std::array<int, 3>> FindChain(const Kinds& kinds) {
+    for (int cell = 0; cell < static_cast<int>(kinds.cells.size()); ++cell) {
+        if (kinds.cells[static_cast<std::size_t>(cell)] == nullptr) continue;
+        const Neighbours like = LikeNeighbours(kinds, cell);
+        if (like.size() >= 2) return std::array<int, 3>{like[0], cell, like[1]};
+    }
+    return std::nullopt;
 }
+
+bool HasChain(const Kinds& kinds) { return FindChain(kinds).has_value(); }
 
 bool CanHoldChain(const Kinds& kinds) { return !KindsOfThree(kinds).empty() && !Middles(kinds).empty(); }
 

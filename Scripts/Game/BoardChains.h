@@ -5,6 +5,8 @@
 // A chain of three exists exactly when some token has two like neighbours (the eight around it,
 // diagonals included): that token and those two are a chain, and any three touching like tokens
 // have such a middle one.
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "Scripts/Game/Token.h"
@@ -24,6 +26,9 @@ struct Kinds {
     }
 };
 
+// The first chain of three in cell order: a middle token and two like neighbours, as cells
+// (y * columns + x), the middle in between; none when the board holds no chain.
+std::optional<std::array<int, 3>> FindChain(const Kinds& kinds);
 bool HasChain(const Kinds& kinds);
 // Some arrangement of these tokens on these cells holds a chain: a kind has three tokens and three
 // of the cells touch in a row. Stones and holes can leave a board no such room.

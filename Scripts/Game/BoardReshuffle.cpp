@@ -19,7 +19,7 @@ namespace Game {
 const BoardChains::Kinds& Board::VisibleKinds() {
     BoardChains::Kinds& kinds = visibleKinds;
     kinds.columns = columns;
-    kinds.rows = currentConfiguration && columns > 0 ? std::min(currentConfiguration->height, rows) : 0;
+    kinds.rows = currentConfiguration && columns > 0 ? std::min<int>(currentConfiguration->height, rows) : 0;
     kinds.cells.assign(static_cast<std::size_t>(kinds.columns) * static_cast<std::size_t>(kinds.rows), nullptr);
     for (int y = 0; y < kinds.rows; ++y)
         for (int x = 0; x < kinds.columns; ++x) {

@@ -2,12 +2,15 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Scripts/Game/Board.h"
+#include "Scripts/Game/ButtonClicks.h"
 #include "Scripts/Game/GameLayout.h"
 #include "Scripts/Game/GameManager.h"
+#include "Scripts/Game/Hint.h"
 #include "Scripts/Game/LevelElement.h"
 #include "Scripts/Game/LevelView.h"
 #include "Scripts/Game/MaterialOffsetAnimation.h"
 #include "Scripts/Game/RateUsPanel.h"
+#include "Scripts/Game/SettingsPanel.h"
 #include "Scripts/Game/TokenView.h"
 #include "Scripts/Game/Tools/ToolComponents.h"
 #include "Scripts/Game/UIManager.h"
@@ -26,6 +29,9 @@ void RegisterComponents() {
     Engine::ComponentRegistry::Register<RateUsPanel>();
     Engine::ComponentRegistry::Register<MaterialOffsetAnimation>();
     Engine::ComponentRegistry::Register<GameLayout>();
+    Engine::ComponentRegistry::Register<Hint>();
+    Engine::ComponentRegistry::Register<SettingsPanel>();
+    Engine::ComponentRegistry::Register<ButtonClicks>();
     Tools::RegisterComponents();
 }
 

@@ -24,34 +24,6 @@ Engine::Vector3 ScaleFor(const Engine::AssetPtr<Engine::Sprite>& sprite, Engine:
 }
 }  // namespace
 
-GameLayout::GameLayout(const GameLayout& other)
-    : Component(other),
-      cam(other.cam),
-      minVisibleWidth(other.minVisibleWidth),
-      board(other.board),
-      areaSize(other.areaSize),
-      maxCellSize(other.maxCellSize),
-      trayPadding(other.trayPadding),
-      tileSize(other.tileSize),
-      maskHeight(other.maskHeight),
-      maskLift(other.maskLift),
-      defaultColumns(other.defaultColumns),
-      defaultRows(other.defaultRows),
-      tray(other.tray),
-      tile(other.tile),
-      mask(other.mask),
-      levelLabel(other.levelLabel),
-      resumeLabel(other.resumeLabel),
-      levelPoint(other.levelPoint),
-      pictureCard(other.pictureCard),
-      pictureSize(other.pictureSize),
-      titleBand(other.titleBand),
-      titleLift(other.titleLift),
-      pictureGap(other.pictureGap),
-      background(other.background),
-      backgroundTile(other.backgroundTile),
-      keepBannerClear(other.keepBannerClear) {}
-
 GameLayout::Fit GameLayout::Compute(int columns, int rows, Engine::Vector2 centre, Engine::Vector2 areaSize,
                                     float maxCellSize, float trayPadding) {
     Fit fit;

@@ -23,6 +23,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Handle.h"
 #include "Engine/Core/Math.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/SpriteMask.h"
 #include "Engine/Render/SpriteRenderer.h"
@@ -81,9 +82,6 @@ public:
     // the highest stone ends up holding every token of the column, as far as it reaches.
     static std::vector<bool> TileCells(const BoardConfiguration& layout);
 
-    GameLayout() = default;
-    GameLayout(const GameLayout& other);
-
     // Fits the board, tray, tiles and mask to a layout (none: the empty default board).
     void FitBoard(const BoardConfiguration* layout);
     const Fit& Current() const { return current; }
@@ -128,15 +126,16 @@ private:
     void FitTitle();
     Engine::SpriteRenderer* TileAt(std::size_t index);
 
-    Fit current;
-    ScreenFit::Fit screen;
-    Engine::Vector2 fittedScreen{-1, -1};
-    float fittedBanner = -1;
-    Engine::AssetPtr<BoardConfiguration> shownLayout;
-    float authoredOrthographicSize = 0;
-    Engine::Vector3 authoredBackgroundTiles = Engine::Vector3::One();  // its scale: tiles each way
-    std::vector<Engine::Handle<Engine::SpriteRenderer>> tiles;
-    Engine::Handle<GameManager> manager;
+    // A copy fits itself and makes its own tiles at its own set-up.
+    Engine::NotCopied<Fit> current;
+    Engine::NotCopied<ScreenFit::Fit> screen;
+    Engine::NotCopied<Engine::Vector2, -1, -1> fittedScreen;  // no window fitted yet
+    Engine::NotCopied<float, -1> fittedBanner;
+    Engine::NotCopied<Engine::AssetPtr<BoardConfiguration>> shownLayout;
+    Engine::NotCopied<float> authoredOrthographicSize;
+    Engine::NotCopied<Engine::Vector3, 1, 1, 1> authoredBackgroundTiles;  // its scale: tiles each way
+    Engine::NotCopied<std::vector<Engine::Handle<Engine::SpriteRenderer>>> tiles;
+    Engine::NotCopied<Engine::Handle<GameManager>> manager;
 };
 
 }  // namespace Game

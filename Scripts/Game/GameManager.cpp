@@ -34,9 +34,6 @@ const Engine::AssetPtr<GameSettings>& DefaultSettings() {
 }
 }  // namespace
 
-GameManager::GameManager(const GameManager& other)
-    : Component(other), settings(other.settings), board(other.board), levelPoint(other.levelPoint) {}
-
 GameManager* GameManager::Instance() {
     if (GameManager* recorded = instance.Get()) return recorded;
     if (Engine::World::CurrentOrNull() == nullptr) return nullptr;

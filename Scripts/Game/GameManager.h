@@ -16,6 +16,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Handle.h"
+#include "Engine/Core/NotCopied.h"
 #include "Scripts/Game/Board.h"
 #include "Scripts/Game/GamePhase.h"
 #include "Scripts/Game/GameSave.h"
@@ -49,11 +50,7 @@ public:
     Engine::Handle<Engine::GameObject> levelPoint;  // where every level picture is placed
 
     // Raised at the end of Begin with the level begun.
-    Engine::Event<const Level&> OnLevelStarted;
-
-    GameManager() = default;
-    // A copy has the authored fields and starts like a new controller.
-    GameManager(const GameManager& other);
+    Engine::NotCopied<Engine::Event<const Level&>> OnLevelStarted;
 
     // The recorded controller, else the scene's first active one (recorded from then on), else
     // nullptr.
@@ -118,17 +115,19 @@ private:
     static Engine::Handle<GameManager> instance;
     static AdsFactory adsFactory;
 
-    Quenlow::Utils::Observable<GamePhase> phase{GamePhase::MainMenu};
-    Engine::Handle<LevelView> currentLevelView;
-    Engine::AssetPtr<Level> currentLevel;
-    std::unique_ptr<ILevelAds> adsManager;
-    int levelsCompletedDuringSession = 0;
+    // A copy starts like a new controller.
+    Engine::NotCopied<Quenlow::Utils::Observable<GamePhase>, GamePhase::MainMenu> phase;
+    Engine::NotCopied<Engine::Handle<LevelView>> currentLevelView;
+    Engine::NotCopied<Engine::AssetPtr<Level>> currentLevel;
+    Engine::NotCopied<std::unique_ptr<ILevelAds>> adsManager;
+    Engine::NotCopied<int> levelsCompletedDuringSession;
     // Kept for an analytics integration; the controller calls none of its operations.
-    Engine::Handle<Services::AnalyticsManager> analyticsManager;
-    std::vector<Engine::AssetPtr<Level>> levels;
-    GameSave save;
-    bool storesProgress = true;
-    Engine::AssetPtr<Level> onlyLevel;
+    Engine::NotCopied<Engine::Handle<Services::AnalyticsManager>> analyticsManager;
+    Engine::NotCopied<std::vector<Engine::AssetPtr<Level>>> levels;
+    Engine::NotCopied<GameSave> save;
+    // A playtest's: progress kept unstored, and the one level StartGame plays.
+    Engine::NotCopied<bool, true> storesProgress;
+    Engine::NotCopied<Engine::AssetPtr<Level>> onlyLevel;
 };
 
 }  // namespace Game

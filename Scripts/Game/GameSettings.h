@@ -18,6 +18,8 @@ struct GameSettings : Engine::Asset {
     // Development runs only: 1 or more plays the level at list position debugLevelNumber - 1.
     int debugLevelNumber = 0;
     int maxSequenceSize = 5;
+    // Seconds of play without a touch before a chain is pointed out.
+    float hintDelay = 5;
 
     static constexpr auto Describe() {
         using Engine::Field;
@@ -28,7 +30,7 @@ struct GameSettings : Engine::Asset {
             Field("fillCurve", &GameSettings::fillCurve), Field("fillSpeed", &GameSettings::fillSpeed),
             Field("showAdsAfterLevelNumber", &GameSettings::showAdsAfterLevelNumber),
             Field("debugLevelNumber", &GameSettings::debugLevelNumber),
-            Field("maxSequenceSize", &GameSettings::maxSequenceSize));
+            Field("maxSequenceSize", &GameSettings::maxSequenceSize), Field("hintDelay", &GameSettings::hintDelay));
     }
 };
 

@@ -32,13 +32,19 @@ void LevelElement::Awake() {
         Engine::Log::Error(fmt::format("hitPoint object not found on {0}; tokens aim at the element itself",
                                        gameObject().Name()));
     targetHP = 1;
-    for (int i = 0; i < artwork->ChildCount(); ++i) {
-        if (auto* found = artwork->Child(i).GetComponentInChildren<Engine::SpriteRenderer>(true)) {
-            fadeRenderer = found;
-            break;
-        }
-    }
+    fadeRenderer = ArtworkRenderer();
     SetFade(1);
+}
+
+Engine::SpriteRenderer* LevelElement::ArtworkRenderer() const {
+    Engine::GameObject* artwork = gameObject().FindChild("Root");
+    for (int i = 0; artwork != nullptr && i < artwork->ChildCount(); ++i)
+        if (auto* found = artwork->Child(i).GetComponentInChildren<Engine::SpriteRenderer>(true)) return found;
+    return nullptr;
+}
+
+void LevelElement::TakeMaterial() {
+    if (Engine::SpriteRenderer* renderer = ArtworkRenderer()) renderer->OwnMaterial();
 }
 
 Engine::GameObject* LevelElement::HitPoint() const {

@@ -45,6 +45,9 @@ public:
     Engine::Routine Reveal();
     // Fires "Celebrate" when the element is animated.
     void Celebrate();
+    // Takes the artwork's own material copy now, while the picture is built, so that the element
+    // becoming the current one in play allocates nothing; set-up then finds it taken.
+    void TakeMaterial();
 
     static constexpr auto Describe() {
         using Engine::Field;
@@ -60,6 +63,8 @@ protected:
 
 private:
     void SetFade(float amount);
+    // The first sprite under "Root", walking its direct children in order; nullptr without one.
+    Engine::SpriteRenderer* ArtworkRenderer() const;
 
     int health = 0;
     Engine::Handle<Engine::Animator> animator;

@@ -21,14 +21,14 @@ constexpr float FillPause = 0.5f;
 constexpr float CelebrationTime = 3.0f;
 }  // namespace
 
-LevelView::LevelView(const LevelView& other)
-    : Component(other), fillEffect(other.fillEffect), fillSound(other.fillSound) {}
-
 void LevelView::Awake() {
     for (LevelElement* element : gameObject().GetComponentsInChildren<LevelElement>(true)) elements.emplace_back(element);
     std::stable_sort(elements.begin(), elements.end(),
                      [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
-    for (const auto& element : elements) element->gameObject().SetActive(false);
+    for (const auto& element : elements) {
+        element->TakeMaterial();
+        element->gameObject().SetActive(false);
+    }
     revealedElements.reserve(elements.size());  // a reveal in play then allocates nothing
     audioSource = gameObject().GetComponent<Engine::AudioSource>();
     if (elements.empty()) {

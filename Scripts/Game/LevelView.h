@@ -16,6 +16,7 @@
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Handle.h"
 #include "Engine/Core/Math.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/Core/Routine.h"
 #include "Engine/Render/ParticleEffect.h"
 #include "Scripts/Game/LevelElement.h"
@@ -31,14 +32,10 @@ public:
     Engine::AssetPtr<Engine::AudioClip> fillSound;     // played on every fill
 
     // Raised once, three seconds after the last element is revealed.
-    Engine::Event<> OnRevealed;
+    Engine::NotCopied<Engine::Event<>> OnRevealed;
     // Raised as each element is revealed, with whether it was the last one. Observers only
     // (traces); the game itself does not listen.
-    Engine::Event<const LevelElement&, bool> OnElementRevealed;
-
-    LevelView() = default;
-    // A copy has the authored fields; its own set-up finds its elements.
-    LevelView(const LevelView& other);
+    Engine::NotCopied<Engine::Event<const LevelElement&, bool>> OnElementRevealed;
 
     // True once every element is revealed (three seconds before OnRevealed).
     bool Revealed() const { return elements.empty(); }
@@ -71,10 +68,11 @@ private:
     // The ending of a picture whose last element was just revealed.
     Engine::Routine Complete();
 
-    Engine::Handle<Engine::AudioSource> audioSource;
-    std::vector<Engine::Handle<LevelElement>> elements;
-    Engine::Handle<LevelElement> currentElement;
-    std::vector<Engine::Handle<LevelElement>> revealedElements;
+    // A copy finds its own elements at its own set-up.
+    Engine::NotCopied<Engine::Handle<Engine::AudioSource>> audioSource;
+    Engine::NotCopied<std::vector<Engine::Handle<LevelElement>>> elements;
+    Engine::NotCopied<Engine::Handle<LevelElement>> currentElement;
+    Engine::NotCopied<std::vector<Engine::Handle<LevelElement>>> revealedElements;
 };
 
 }  // namespace Game

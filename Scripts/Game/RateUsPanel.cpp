@@ -18,14 +18,6 @@ bool IsNameCharacter(char c) {
 }
 }  // namespace
 
-RateUsPanel::RateUsPanel(const RateUsPanel& other)
-    : Component(other),
-      showAnimation(other.showAnimation),
-      showEveryNLevels(other.showEveryNLevels),
-      stars(other.stars),
-      laterButton(other.laterButton),
-      panel(other.panel) {}
-
 bool RateUsPanel::IsDue(const GameSave& save, int every) {
     if (save.rated || every < 1) return false;
     return save.levelsCompleted >= every && save.levelsCompleted % every == 0;

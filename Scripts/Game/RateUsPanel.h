@@ -14,6 +14,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Handle.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Panel.h"
 #include "Scripts/Game/CurveAnimation.h"
@@ -44,10 +45,6 @@ public:
     static std::optional<std::string> StoreUrl(std::string_view identifier);
     static bool IsPlainPackageName(std::string_view identifier);
 
-    RateUsPanel() = default;
-    // A copy has the authored fields and wires its own buttons at its own set-up.
-    RateUsPanel(const RateUsPanel& other);
-
     void OnPhaseChanged(GamePhase phase);
     // Shows the prompt when it is due.
     void TryShowRateUs();
@@ -70,9 +67,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    Engine::Handle<GameManager> manager;
+    // A copy wires its own buttons at its own set-up.
+    Engine::NotCopied<Engine::Handle<GameManager>> manager;
     // One click handler per star, kept to unsubscribe with.
-    std::vector<Engine::Handler<>> starHandlers;
+    Engine::NotCopied<std::vector<Engine::Handler<>>> starHandlers;
 };
 
 }  // namespace Game

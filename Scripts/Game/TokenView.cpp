@@ -31,7 +31,10 @@ void SetAlpha(Engine::SpriteRenderer* renderer, float alpha) {
 
 void TokenView::Awake() {
     animator = gameObject().GetComponent<Engine::Animator>();
-    if (sprite) defaultSortingOrder = sprite->sortingOrder;
+    if (sprite) {
+        defaultSortingOrder = sprite->sortingOrder;
+        spriteScale = sprite->gameObject().LocalScale();
+    }
     defaultScale = gameObject().LocalScale();
     root = gameObject().FindChild("Root");
 }
@@ -65,6 +68,10 @@ void TokenView::ConnectTo(Engine::Vector3 point) {
     connectionLine->SetEnabled(true);
     linePositions = {gameObject().Position(), point};
     connectionLine->SetPositions(linePositions);
+}
+
+void TokenView::SetPulse(float factor) {
+    if (sprite) sprite->gameObject().SetLocalScale({spriteScale.x * factor, spriteScale.y * factor, spriteScale.z});
 }
 
 void TokenView::Bounce(float& duration) {
@@ -126,6 +133,7 @@ void TokenView::Reuse() {
         root->SetLocalPosition(Engine::Vector3{});
     }
     nudging = false;
+    SetPulse(1);
     gameObject().SetLocalScale(defaultScale);
     onBoard = false;
 }

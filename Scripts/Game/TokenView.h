@@ -5,7 +5,7 @@
 // Token views come from the pool of their kind's template (Pool<TokenView>) and go back there at
 // the end of their fade; the board borrows them. Reuse (run by the pool on every hand-out) brings a
 // returning token back to its neutral look: masked, default draw order, unselected, opaque, line
-// hidden, "FadeOut" cleared, authored size, no shake.
+// hidden, "FadeOut" cleared, authored size, no shake, no pulse.
 #include <array>
 
 #include "Engine/Anim/Animator.h"
@@ -59,6 +59,9 @@ public:
     void SetSelected(bool selected);
     // Draws the line from this token to a world point; the points stay until the next call.
     void ConnectTo(Engine::Vector3 point);
+    // Grows the picture by this factor over its authored size (1: as authored), for the hint's
+    // pulse; the token itself, and so its collider, keeps its size.
+    void SetPulse(float factor);
     // Fires "Bounce"; duration receives bounceDuration.
     void Bounce(float& duration);
     // A small sideways shake of the token's picture, nudgeDuration long, that changes nothing
@@ -112,6 +115,7 @@ private:
     // The token's own authored scale: the flight to the picture shrinks the token object, and a
     // reused token must not keep the size it arrived with.
     Engine::Vector3 defaultScale = Engine::Vector3::One();
+    Engine::Vector3 spriteScale = Engine::Vector3::One();  // the picture's authored size
     Engine::Handle<Engine::GameObject> root;
     int prefabId = 0;
     bool inUse = false;

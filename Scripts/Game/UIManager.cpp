@@ -6,15 +6,6 @@
 
 namespace Game {
 
-UIManager::UIManager(const UIManager& other)
-    : Component(other),
-      showAnimation(other.showAnimation),
-      levelCompletePanel(other.levelCompletePanel),
-      levelFailedPanel(other.levelFailedPanel),
-      startPanel(other.startPanel),
-      retryButton(other.retryButton),
-      playButtons(other.playButtons) {}
-
 UIManager::PanelChange UIManager::ChangeFor(GamePhase phase, GamePhase prevPhase) {
     switch (phase) {
         case GamePhase::LevelFailed: return PanelChange::ShowLevelFailed;

@@ -12,6 +12,7 @@
 #include "Engine/Assets/Fields.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Handle.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Panel.h"
 #include "Scripts/Game/CurveAnimation.h"
@@ -34,10 +35,6 @@ public:
     enum class PanelChange { None, ShowLevelFailed, ShowLevelComplete, HideLevelComplete, HideStart, HideLevelFailed };
     // The panel table: the change for a new phase after prevPhase.
     static PanelChange ChangeFor(GamePhase phase, GamePhase prevPhase);
-
-    UIManager() = default;
-    // A copy has the authored fields and wires its own buttons at its own set-up.
-    UIManager(const UIManager& other);
 
     GamePhase PrevPhase() const { return prevPhase; }
 
@@ -67,9 +64,10 @@ private:
     static void SetActive(const Engine::Handle<Engine::UI::Panel>& panel, bool active);
     void StartNextLevel();
 
-    GamePhase prevPhase = GamePhase::MainMenu;
+    // A copy follows the phase from its own set-up on and wires its own buttons there.
+    Engine::NotCopied<GamePhase, GamePhase::MainMenu> prevPhase;
     // The controller whose phase this follows, to unsubscribe from.
-    Engine::Handle<GameManager> manager;
+    Engine::NotCopied<Engine::Handle<GameManager>> manager;
 };
 
 }  // namespace Game

@@ -92,6 +92,11 @@ thread_local bool allScratchBusy = false;
 
 int NextId() noexcept { return autoId.fetch_add(1, std::memory_order_relaxed); }
 
+int NoPromiseId() {
+    Engine::Log::Error("Promise: Id() of a handle to no promise; a default-made handle refers to nothing");
+    return NO_PROMISE_ID;
+}
+
 bool OnMainThread() { return Dispatcher::IsOnMainThread(); }
 
 void PostToMainThread(std::function<void()> action) { Dispatcher::RunOnMainThread(std::move(action)); }
@@ -156,16 +161,49 @@ void PromiseBase::ResetBase() noexcept {
     state.store(PromiseState::Pending, std::memory_order_release);
 }
 
-void PromiseCore<void>::Recycle() noexcept {
-    // Reset before taking the lock: dropping callbacks can release other promises, whose pools
-    // take locks of their own (the typed pools take PromiseLock::Locker).
-    Reset();
-    id = NextId();
-    if (KeepInThreadCache(this)) return;
+namespace {
+// The shared side of the untyped pool, out of the way of the per-thread fast path.
+[[gnu::noinline]] PromiseCore<void>* TakeShared() noexcept {
     UntypedClass& untyped = Untyped();
     std::lock_guard guard(untyped.locker);
-    untyped.pool.push_back(this);
+    if (untyped.pool.empty()) return nullptr;
+    PromiseCore<void>* core = untyped.pool.back();
+    untyped.pool.pop_back();
+    return core;
 }
+
+[[gnu::noinline]] void GiveShared(PromiseCore<void>* core) noexcept {
+    UntypedClass& untyped = Untyped();
+    std::lock_guard guard(untyped.locker);
+    untyped.pool.push_back(core);
+}
+}  // namespace
+
+PromiseCore<void>* PromisePool<void>::Take() noexcept {
+    if (PromiseCore<void>* core = TakeFromThreadCache()) return core;
+    return TakeShared();
+}
+
+void PromisePool<void>::Give(PromiseCore<void>* core) noexcept {
+    if (!KeepInThreadCache(core)) GiveShared(core);
+}
+
+std::size_t PromisePool<void>::IdleCount() {
+    UntypedClass& untyped = Untyped();
+    std::lock_guard guard(untyped.locker);
+    return untyped.pool.size() + static_cast<std::size_t>(cache.count);
+}
+
+void PromisePool<void>::Prefill(int count) {
+    UntypedClass& untyped = Untyped();
+    for (int i = 0; i < count; ++i) {
+        auto* core = new PromiseCore<void>();
+        std::lock_guard guard(untyped.locker);
+        untyped.pool.push_back(core);
+    }
+}
+
+template class PromiseCore<void>;
 
 AllScratch::AllScratch() : list(&own), borrowed(false) {
     if (!allScratchBusy) {
@@ -183,71 +221,11 @@ AllScratch::~AllScratch() {
 
 }  // namespace detail
 
-// ---- IPromise<> -------------------------------------------------------------------------------
-
-void IPromise<void>::Done(std::function<void()> action) const {
-    auto& c = Core();
-    if (c.KeepIfPending([&] { c.doneActions.push_back(std::move(action)); }) != PromiseState::Resolved) return;
-    detail::KeepAlive alive(c);
-    action();
-}
-
-void IPromise<void>::Always(std::function<void()> action) const {
-    auto& c = Core();
-    const PromiseState found = c.KeepIfPending([&] {
-        c.doneActions.push_back(action);
-        c.failActions.push_back([action = std::move(action)](std::exception_ptr) { action(); });
-    });
-    if (found == PromiseState::Pending) return;
-    detail::KeepAlive alive(c);
-    action();
-}
-
-// The three subscriptions go through a handle of their own: a callback run at once may drop the
-// handle this was called on.
-IPromise<> IPromise<void>::Then(std::function<void()> onSuccess, std::function<void(std::exception_ptr)> onError) const {
-    const IPromise<> self = *this;
-    Promise<> next = Promise<>::Create();
-    self.Progress([next](float value) { next.ReportProgress(value); });
-    self.Done([next, onSuccess = std::move(onSuccess)] {
-        if (onSuccess) onSuccess();
-        next.Resolve();
-    });
-    self.Catch([next, onError = std::move(onError)](std::exception_ptr error) {
-        if (onError) onError(error);
-        next.Reject(error, false);
-    });
-    return next;
-}
-
-IPromise<> IPromise<void>::Channel(const Promise<>& other) const {
-    const IPromise<> self = *this;
-    self.Progress([other](float value) { other.ReportProgress(value); });
-    self.Done([other] { other.Resolve(); });
-    self.Catch([other](std::exception_ptr error) { other.Reject(error, false); });
-    return self;
-}
+template class IPromise<void>;
 
 // ---- Promise<> --------------------------------------------------------------------------------
 
-Promise<> Promise<void>::Create() {
-    detail::PromiseCore<void>* core = detail::TakeFromThreadCache();
-    if (core != nullptr) {
-        core->Adopted();
-        return Promise(core);
-    }
-    detail::UntypedClass& untyped = detail::Untyped();
-    {
-        std::lock_guard guard(untyped.locker);
-        if (!untyped.pool.empty()) {
-            core = untyped.pool.back();
-            untyped.pool.pop_back();
-        }
-    }
-    if (core == nullptr) core = new detail::PromiseCore<void>();
-    core->Adopted();
-    return Promise(core);
-}
+Promise<> Promise<void>::Create() { return Promise(detail::FreshCore<void>()); }
 
 IPromise<> Promise<void>::Resolved() {
     detail::PromiseCore<void>* shared = detail::Untyped().resolved;
@@ -261,76 +239,22 @@ IPromise<> Promise<void>::Rejected(std::exception_ptr exception) {
     return promise;
 }
 
-void Promise<void>::Resolve() const {
-    auto& c = Core();
-    if (!c.Settle(PromiseState::Resolved, [] {})) {
-        c.LogStateError("Trying to resolve promise with state: ");
-        return;
-    }
-    detail::SettleScope scope(c);
-    detail::RunActionsOnce(c.doneActions);
-}
+void Promise<void>::Resolve() const { Core().Resolve({}); }
 
 void Promise<void>::ResolveOnMainThread() const {
     detail::PostToMainThread([self = *this] { self.Resolve(); });
 }
 
 void Promise<void>::Reject(std::exception_ptr exception, bool waitForMainThread) const {
-    auto& c = Core();
-    if (c.State() != PromiseState::Pending) {
-        c.LogStateError("Trying to reject promise with state: ");
-        return;
-    }
-    if (waitForMainThread && !detail::OnMainThread()) {
-        detail::PostToMainThread([self = *this, exception] { self.Reject(exception, false); });
-        return;
-    }
-    c.Fail(detail::OrMissingException(std::move(exception)));
+    detail::Reject(*this, Core(), std::move(exception), waitForMainThread);
 }
 
-void Promise<void>::ReportProgress(float progress) const {
-    Core().ReportProgress(progress, "Trying to report progress on promise with state: ");
-}
+void Promise<void>::ReportProgress(float progress) const { Core().ReportProgress(progress); }
 
 void Promise<void>::Dispose() const { Core().Reset(); }
 
-void Promise<void>::Init() {
-    detail::UntypedClass& untyped = detail::Untyped();
-    for (int i = 0; i < POOL_CAPACITY; ++i) {
-        auto* core = new detail::PromiseCore<void>();
-        std::lock_guard guard(untyped.locker);
-        untyped.pool.push_back(core);
-    }
-}
+void Promise<void>::Init() { detail::PromisePool<void>::Prefill(POOL_CAPACITY); }
 
-std::size_t Promise<void>::IdleCount() {
-    detail::UntypedClass& untyped = detail::Untyped();
-    std::lock_guard guard(untyped.locker);
-    return untyped.pool.size() + static_cast<std::size_t>(detail::cache.count);
-}
-
-IPromise<> Promise<void>::AllOf(const std::vector<IPromise<>>& inputs, std::function<void(float)> progress) {
-    const int total = static_cast<int>(inputs.size());
-    if (total == 0) return Resolved();
-    struct Count {
-        Promise result = Create();
-        int current = 0;
-        int total;
-        std::function<void(float)> progress;
-    };
-    auto count = std::make_shared<Count>(Count{.total = total, .progress = std::move(progress)});
-    std::function<void()> success = [count] {
-        ++count->current;
-        if (count->progress) count->progress(static_cast<float>(count->current) / static_cast<float>(count->total));
-        if (count->current >= count->total && count->result.CurrentState() == PromiseState::Pending)
-            count->result.Resolve();
-    };
-    std::function<void(std::exception_ptr)> failure = [count](std::exception_ptr error) {
-        if (count->result.CurrentState() == PromiseState::Pending) count->result.Reject(error, false);
-    };
-    IPromise<> result = count->result;
-    for (const IPromise<>& input : inputs) input.Then(success).Catch(failure);
-    return result;
-}
+std::size_t Promise<void>::IdleCount() { return detail::PromisePool<void>::IdleCount(); }
 
 }  // namespace Services::Vantler::Core

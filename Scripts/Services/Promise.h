@@ -59,7 +59,13 @@ public:
         if (core) core->ReleaseReference();
     }
 
-    int Id() const { return core->id; }
+    // No promise has the id NO_ID; asking a handle to no promise for its id logs an error and gets it.
+    static constexpr int NO_ID = detail::NO_PROMISE_ID;
+    int Id() const {
+        if (core == nullptr) [[unlikely]]
+            return detail::NoPromiseId();
+        return core->id;
+    }
     PromiseState CurrentState() const { return core->State(); }
 
     explicit operator bool() const noexcept { return core != nullptr; }
@@ -88,59 +94,36 @@ concept PromiseRange =
 template <PromiseRange R>
 using RangeResult = typename std::remove_cvref_t<std::ranges::range_value_t<R>>::ResultType;
 
-// The subscribing side of a promise without a result.
-template <>
-class IPromise<void> : public IBasePromise {
-public:
-    using ResultType = void;
-
-    IPromise() noexcept = default;
-
-    // By state: Pending keeps the action; Resolved runs it now; Rejected ignores it.
-    void Done(std::function<void()> action) const;
-    // Pending keeps it; Resolved runs it now with the last reported value; Rejected ignores it.
-    void Progress(std::function<void(float)> action) const { core->SubscribeProgress(std::move(action)); }
-    // Pending keeps it; Rejected runs it now with the exception; Resolved ignores it.
-    void Catch(std::function<void(std::exception_ptr)> action) const { core->SubscribeCatch(std::move(action)); }
-    // Runs once either way: kept while pending, at once once settled.
-    void Always(std::function<void()> action) const;
-
-    // A new promise that settles after this one: onSuccess runs, then it resolves; onError runs with
-    // the exception, then it rejects with it. Progress is passed on. If onSuccess or onError throws,
-    // the new promise stays pending.
-    IPromise<> Then(std::function<void()> onSuccess = {},
-                    std::function<void(std::exception_ptr)> onError = {}) const;
-    // Wires this promise's progress and outcome into other; returns this promise.
-    IPromise<> Channel(const Promise<>& other) const;
-
-protected:
-    using IBasePromise::IBasePromise;
-    detail::PromiseCore<void>& Core() const { return static_cast<detail::PromiseCore<void>&>(*core); }
-};
-
-// The subscribing side of a promise with a result of type T (any value type, pointer or smart
-// pointer; T's default value stands in when there is no result).
+// The subscribing side of a promise: without a result (IPromise<>, success callbacks take no
+// argument), or with a result of type T (any value type, pointer or smart pointer; T's default
+// value stands in when there is no result).
 template <class T>
 class IPromise : public IBasePromise {
     static_assert(!std::is_reference_v<T>, "a promise keeps its result: use a value, pointer or smart pointer");
-    static_assert(std::default_initializable<T> && std::copy_constructible<T>,
+    static_assert(std::default_initializable<detail::Stored<T>> && std::copy_constructible<detail::Stored<T>>,
                   "a promise result needs a default value and must be copyable");
 
 public:
     using ResultType = T;
+    // void() for IPromise<>, void(const T&) otherwise.
+    using DoneAction = detail::DoneAction<T>;
 
     IPromise() noexcept = default;
 
-    // Pending keeps the action; Resolved runs it now with the result; Rejected ignores it.
-    void Done(std::function<void(const T&)> action) const;
+    // By state: Pending keeps the action; Resolved runs it now (with the result); Rejected ignores it.
+    void Done(DoneAction action) const;
+    // Pending keeps it; Resolved runs it now with the last reported value; Rejected ignores it.
     void Progress(std::function<void(float)> action) const { core->SubscribeProgress(std::move(action)); }
+    // Pending keeps it; Rejected runs it now with the exception; Resolved ignores it.
     void Catch(std::function<void(std::exception_ptr)> action) const { core->SubscribeCatch(std::move(action)); }
-    // Runs once either way, with the result, or T's default value after a rejection.
-    void Always(std::function<void(const T&)> action) const;
+    // Runs once either way: kept while pending, at once once settled; with the result, or T's
+    // default value after a rejection.
+    void Always(DoneAction action) const;
 
-    // An untyped promise that settles after this one (see IPromise<>::Then); the value stops here.
-    IPromise<> Then(std::function<void(const T&)> onSuccess = {},
-                    std::function<void(std::exception_ptr)> onError = {}) const;
+    // A new untyped promise that settles after this one: onSuccess runs, then it resolves; onError
+    // runs with the exception, then it rejects with it. Progress is passed on; a value stops here.
+    // If onSuccess or onError throws, the new promise stays pending.
+    IPromise<> Then(DoneAction onSuccess = {}, std::function<void(std::exception_ptr)> onError = {}) const;
     // Wires this promise's progress, outcome and value into other; returns this promise.
     IPromise<T> Channel(const Promise<T>& other) const;
 
@@ -148,6 +131,9 @@ protected:
     using IBasePromise::IBasePromise;
     detail::PromiseCore<T>& Core() const { return static_cast<detail::PromiseCore<T>&>(*core); }
 };
+
+// The untyped face is compiled once, in Promise.cpp.
+extern template class IPromise<void>;
 
 namespace detail {
 // The scratch list that All fills with its inputs. It is shared per thread to save an allocation
@@ -172,7 +158,7 @@ private:
 template <>
 class Promise<void> : public IPromise<void> {
 public:
-    static constexpr int POOL_CAPACITY = 8;
+    static constexpr int POOL_CAPACITY = detail::PromiseBase::POOL_CAPACITY;
     static constexpr std::size_t ACTIONS_CAPACITY = detail::PromiseBase::ACTIONS_CAPACITY;
 
     Promise() noexcept = default;
@@ -237,9 +223,8 @@ public:
 
 private:
     explicit Promise(detail::PromiseCore<void>* adopted) noexcept : IPromise<void>(adopted, Adopt{}) {}
-    static IPromise<> AllOf(const std::vector<IPromise<>>& inputs, std::function<void(float)> progress);
     template <class T>
-    static IPromise<> AllTyped(std::vector<IPromise<T>> inputs, std::function<void(float)> progress);
+    static IPromise<> AllOf(const std::vector<IPromise<T>>& inputs, std::function<void(float)> progress);
 };
 
 // The settling side of a promise with a result. Each result type has its own pool, filled only by
@@ -247,12 +232,12 @@ private:
 template <class T>
 class Promise : public IPromise<T> {
 public:
-    static constexpr int POOL_CAPACITY = 8;
+    static constexpr int POOL_CAPACITY = detail::PromiseBase::POOL_CAPACITY;
     static constexpr std::size_t ACTIONS_CAPACITY = detail::PromiseBase::ACTIONS_CAPACITY;
 
     Promise() noexcept = default;
 
-    static Promise Create();
+    static Promise Create() { return Promise(detail::FreshCore<T>()); }
     // A promise of its own, resolved at once with the result.
     static IPromise<T> Resolved(T result);
     // A promise rejected at once with any exception object (and the exception logged).
@@ -273,9 +258,9 @@ public:
     void Reject(E&& exception, bool waitForMainThread = false) const {
         Reject(std::make_exception_ptr(std::forward<E>(exception)), waitForMainThread);
     }
-    void ReportProgress(float progress) const;
+    void ReportProgress(float progress) const { this->Core().ReportProgress(progress); }
     // As Promise<>::Dispose, and the result goes back to T's default value.
-    void Dispose() const;
+    void Dispose() const { this->Core().Reset(); }
 
     // The outcome and value of the first input to settle.
     template <PromiseRange R>
@@ -283,47 +268,76 @@ public:
     static IPromise<T> Race(R&& promises);
     static IPromise<T> Race(std::initializer_list<IPromise<T>> promises) { return Race<>(Engine::SpanOf(promises)); }
 
-    static std::size_t IdleCount();
+    static std::size_t IdleCount() { return detail::PromisePool<T>::IdleCount(); }
 
 private:
-    friend class detail::PromiseCore<T>;
-
     explicit Promise(detail::PromiseCore<T>* adopted) noexcept : IPromise<T>(adopted, IBasePromise::Adopt{}) {}
-    static std::vector<detail::PromiseCore<T>*>& Pool();
 };
 
-// ---- Typed promises ---------------------------------------------------------------------------
+// ---- Shared by both kinds: how one promise settles another ---------------------------------------
+
+namespace detail {
+
+// Resolves `target` with what an input resolved with; an untyped target drops the value.
+template <class R, class... Value>
+void ResolveWith(const Promise<R>& target, const Value&... value) {
+    if constexpr (std::is_void_v<R>)
+        target.Resolve();
+    else
+        target.Resolve(value..., false);
+}
+
+// The untyped Reject tests the state before it hops, the typed one after (see Flavour).
+template <class T>
+void Reject(const Promise<T>& self, PromiseCore<T>& core, std::exception_ptr exception, bool waitForMainThread) {
+    if constexpr (Flavour<T>::testsStateBeforeHop) {
+        if (core.State() != PromiseState::Pending) {
+            core.LogStateError("Trying to reject promise with state: ");
+            return;
+        }
+    }
+    if (waitForMainThread && !OnMainThread()) {
+        PostToMainThread([self, exception] { self.Reject(exception, false); });
+        return;
+    }
+    core.Reject(std::move(exception));
+}
+
+// The outcome of the first input to settle, into `result`.
+template <class R, PromiseRange Range>
+IPromise<R> RaceInto(Promise<R> result, Range&& inputs) {
+    using T = RangeResult<Range>;
+    DoneAction<T> success = [result](const auto&... value) {
+        if (result.CurrentState() == PromiseState::Pending) ResolveWith(result, value...);
+    };
+    std::function<void(std::exception_ptr)> failure = [result](std::exception_ptr error) {
+        if (result.CurrentState() == PromiseState::Pending) result.Reject(error, false);
+    };
+    for (auto&& input : inputs) IPromise<T>(input).Then(success).Catch(failure);
+    return result;
+}
+
+}  // namespace detail
 
 template <class T>
-void IPromise<T>::Done(std::function<void(const T&)> action) const {
-    auto& c = Core();
-    if (c.KeepIfPending([&] { c.doneActions.push_back(std::move(action)); }) != PromiseState::Resolved) return;
-    detail::KeepAlive alive(c);
-    action(c.result);
+void IPromise<T>::Done(DoneAction action) const {
+    Core().SubscribeDone(std::move(action));
 }
 
 template <class T>
-void IPromise<T>::Always(std::function<void(const T&)> action) const {
-    auto& c = Core();
-    const PromiseState found = c.KeepIfPending([&] {
-        c.failActions.push_back([action](std::exception_ptr) { action(T{}); });
-        c.doneActions.push_back(std::move(action));
-    });
-    if (found == PromiseState::Pending) return;
-    detail::KeepAlive alive(c);
-    action(c.result);  // T's default value when rejected
+void IPromise<T>::Always(DoneAction action) const {
+    Core().SubscribeAlways(std::move(action));
 }
 
 // The three subscriptions go through a handle of their own: a callback run at once may drop the
 // handle this was called on.
 template <class T>
-IPromise<> IPromise<T>::Then(std::function<void(const T&)> onSuccess,
-                             std::function<void(std::exception_ptr)> onError) const {
+IPromise<> IPromise<T>::Then(DoneAction onSuccess, std::function<void(std::exception_ptr)> onError) const {
     const IPromise<T> self = *this;
     Promise<> next = Promise<>::Create();
     self.Progress([next](float value) { next.ReportProgress(value); });
-    self.Done([next, onSuccess = std::move(onSuccess)](const T& result) {
-        if (onSuccess) onSuccess(result);
+    self.Done([next, onSuccess = std::move(onSuccess)](const auto&... result) {
+        if (onSuccess) onSuccess(result...);
         next.Resolve();
     });
     self.Catch([next, onError = std::move(onError)](std::exception_ptr error) {
@@ -337,43 +351,12 @@ template <class T>
 IPromise<T> IPromise<T>::Channel(const Promise<T>& other) const {
     const IPromise<T> self = *this;
     self.Progress([other](float value) { other.ReportProgress(value); });
-    self.Done([other](const T& result) { other.Resolve(result, false); });
+    self.Done([other](const auto&... result) { detail::ResolveWith(other, result...); });
     self.Catch([other](std::exception_ptr error) { other.Reject(error, false); });
     return self;
 }
 
-template <class T>
-std::vector<detail::PromiseCore<T>*>& Promise<T>::Pool() {
-    // Never destroyed: handles in other static objects may still be released while the program ends.
-    static auto& pool = *[] {
-        auto* made = new std::vector<detail::PromiseCore<T>*>;
-        made->reserve(POOL_CAPACITY);
-        return made;
-    }();
-    return pool;
-}
-
-template <class T>
-Promise<T> Promise<T>::Create() {
-    detail::PromiseCore<T>* core = nullptr;
-    {
-        std::lock_guard guard(PromiseLock::Locker);
-        auto& pool = Pool();
-        if (!pool.empty()) {
-            core = pool.back();
-            pool.pop_back();
-        }
-    }
-    if (core == nullptr) core = new detail::PromiseCore<T>();
-    core->Adopted();
-    return Promise(core);
-}
-
-template <class T>
-std::size_t Promise<T>::IdleCount() {
-    std::lock_guard guard(PromiseLock::Locker);
-    return Pool().size();
-}
+// ---- Typed promises ---------------------------------------------------------------------------
 
 template <class T>
 IPromise<T> Promise<T>::Resolved(T result) {
@@ -397,87 +380,26 @@ void Promise<T>::Resolve(T result, bool waitForMainThread) const {
         });
         return;
     }
-    auto& c = this->Core();
-    if (!c.Settle(PromiseState::Resolved, [&] { c.result = std::move(result); })) {
-        c.LogStateError("Trying to resolve promise with state: ");
-        return;
-    }
-    detail::SettleScope scope(c);
-    detail::RunActionsOnce(c.doneActions, c.result);
+    this->Core().Resolve(std::move(result));
 }
 
 template <class T>
 void Promise<T>::Reject(std::exception_ptr exception, bool waitForMainThread) const {
-    if (waitForMainThread && !detail::OnMainThread()) {
-        detail::PostToMainThread([self = *this, exception] { self.Reject(exception, false); });
-        return;
-    }
-    auto& c = this->Core();
-    if (c.State() != PromiseState::Pending) {
-        c.LogStateError("Trying to reject promise with state: ");
-        return;
-    }
-    exception = detail::OrMissingException(std::move(exception));
-    Engine::Log::Exception(exception);
-    c.Fail(std::move(exception));
-}
-
-template <class T>
-void Promise<T>::ReportProgress(float progress) const {
-    this->Core().ReportProgress(progress, "Trying to report progress on promise with state ");
-}
-
-template <class T>
-void Promise<T>::Dispose() const {
-    this->Core().Reset();
-}
-
-template <class T>
-void detail::PromiseCore<T>::Recycle() noexcept {
-    // Reset before taking the lock: dropping callbacks can release other promises, whose pools
-    // take locks of their own.
-    Reset();
-    std::lock_guard guard(PromiseLock::Locker);
-    id = NextId();
-    Promise<T>::Pool().push_back(this);
+    detail::Reject(*this, this->Core(), std::move(exception), waitForMainThread);
 }
 
 template <class T>
 template <PromiseRange R>
     requires std::same_as<RangeResult<R>, T>
 IPromise<T> Promise<T>::Race(R&& promises) {
-    Promise result = Create();
-    std::function<void(const T&)> success = [result](const T& value) {
-        if (result.CurrentState() == PromiseState::Pending) result.Resolve(value, false);
-    };
-    std::function<void(std::exception_ptr)> failure = [result](std::exception_ptr error) {
-        if (result.CurrentState() == PromiseState::Pending) result.Reject(error, false);
-    };
-    for (auto&& input : promises) IPromise<T>(input).Then(success).Catch(failure);
-    return result;
+    return detail::RaceInto(Create(), std::forward<R>(promises));
 }
 
 // ---- Combinators of the untyped class ---------------------------------------------------------
 
 template <PromiseRange R>
 IPromise<> Promise<void>::Race(R&& promises) {
-    Promise result = Create();
-    std::function<void(std::exception_ptr)> failure = [result](std::exception_ptr error) {
-        if (result.CurrentState() == PromiseState::Pending) result.Reject(error, false);
-    };
-    using T = RangeResult<R>;
-    if constexpr (std::is_void_v<T>) {
-        std::function<void()> success = [result] {
-            if (result.CurrentState() == PromiseState::Pending) result.Resolve();
-        };
-        for (auto&& input : promises) IPromise<>(input).Then(success).Catch(failure);
-    } else {
-        std::function<void(const T&)> success = [result](const T&) {
-            if (result.CurrentState() == PromiseState::Pending) result.Resolve();
-        };
-        for (auto&& input : promises) IPromise<T>(input).Then(success).Catch(failure);
-    }
-    return result;
+    return detail::RaceInto(Create(), std::forward<R>(promises));
 }
 
 template <PromiseRange R>
@@ -491,12 +413,12 @@ IPromise<> Promise<void>::All(R&& promises, std::function<void(float)> progress)
         std::vector<IPromise<T>> inputs;
         if constexpr (std::ranges::sized_range<R>) inputs.reserve(std::ranges::size(promises));
         for (auto&& input : promises) inputs.push_back(IPromise<T>(input));
-        return AllTyped<T>(std::move(inputs), std::move(progress));
+        return AllOf(inputs, std::move(progress));
     }
 }
 
 template <class T>
-IPromise<> Promise<void>::AllTyped(std::vector<IPromise<T>> inputs, std::function<void(float)> progress) {
+IPromise<> Promise<void>::AllOf(const std::vector<IPromise<T>>& inputs, std::function<void(float)> progress) {
     const int total = static_cast<int>(inputs.size());
     if (total == 0) return Resolved();
     struct Count {
@@ -506,7 +428,7 @@ IPromise<> Promise<void>::AllTyped(std::vector<IPromise<T>> inputs, std::functio
         std::function<void(float)> progress;
     };
     auto count = std::make_shared<Count>(Count{.total = total, .progress = std::move(progress)});
-    std::function<void(const T&)> success = [count](const T&) {
+    detail::DoneAction<T> success = [count](const auto&...) {
         ++count->current;
         if (count->progress) count->progress(static_cast<float>(count->current) / static_cast<float>(count->total));
         if (count->current == count->total && count->result.CurrentState() == PromiseState::Pending)

@@ -60,6 +60,7 @@ private:
 class PromiseBase {
 public:
     static constexpr std::size_t ACTIONS_CAPACITY = 2;
+    static constexpr int POOL_CAPACITY = 8;
 
     PromiseBase(const PromiseBase&) = delete;
     PromiseBase& operator=(const PromiseBase&) = delete;
@@ -214,41 +215,180 @@ void RunActionsKept(ActionsLock& lock, List& list, const Args&... args) {
 
 // The next id from the one counter that typed and untyped promises share; wraps around.
 int NextId() noexcept;
+// What Id() gives for a handle to no promise, after logging the mistake.
+inline constexpr int NO_PROMISE_ID = -1;
+int NoPromiseId();
 // The Dispatcher, seen from here without including it (it includes this header).
 bool OnMainThread();
 void PostToMainThread(std::function<void()> action);
 // A rejection always carries something a Catch can rethrow.
 std::exception_ptr OrMissingException(std::exception_ptr error);
 
+// Stands in for the result of a promise without one, so one core serves both kinds.
+struct Unit {};
+template <class T>
+using Stored = std::conditional_t<std::is_void_v<T>, Unit, T>;
+template <class T>
+struct DoneActionOf {
+    using type = std::function<void(const T&)>;
+};
+template <>
+struct DoneActionOf<void> {
+    using type = std::function<void()>;
+};
+template <class T>
+using DoneAction = typename DoneActionOf<T>::type;
+
+// Where the untyped and the typed promise differ on purpose; everything else they share.
+// - Resolving: the untyped face hops with ResolveOnMainThread (always deferred), the typed one with
+//   Resolve(value, true) (deferred only off the main thread).
+// - Resolved(): the untyped one is a single shared promise, the typed one a promise of its own.
+// - Pools: the untyped pool has a per-thread front and a lock of its own (Promise.cpp); each typed
+//   pool is a plain list under PromiseLock::Locker.
+template <class T>
+struct Flavour {
+    static constexpr bool untyped = std::is_void_v<T>;
+    // The untyped Reject refuses a settled promise on the calling thread before hopping; the typed
+    // one hops first and tests on the main thread.
+    static constexpr bool testsStateBeforeHop = untyped;
+    // A typed rejection is written to the log as an exception when it happens.
+    static constexpr bool logsRejection = !untyped;
+    static constexpr std::string_view progressError = untyped
+                                                          ? "Trying to report progress on promise with state: "
+                                                          : "Trying to report progress on promise with state ";
+};
+
 template <class T>
 class PromiseCore final : public PromiseBase {
 public:
+    using Value = Stored<T>;
+    using Action = DoneAction<T>;
+
     PromiseCore() { doneActions.reserve(ACTIONS_CAPACITY); }
     void Reset() noexcept {
         ResetBase();
-        result = T{};
+        result = Value{};
     }
 
-    std::vector<std::function<void(const T&)>> doneActions;
-    T result{};
+    // Pending keeps the action; Resolved runs it now; Rejected ignores it.
+    void SubscribeDone(Action&& action) {
+        if (KeepIfPending([&] { doneActions.push_back(std::move(action)); }) != PromiseState::Resolved) return;
+        KeepAlive alive(*this);
+        Call(action);
+    }
+    // Runs once either way; after a rejection with the default value.
+    void SubscribeAlways(Action&& action) {
+        const PromiseState found = KeepIfPending([&] {
+            failActions.push_back([action](std::exception_ptr) { CallWith(action, Value{}); });
+            doneActions.push_back(std::move(action));
+        });
+        if (found == PromiseState::Pending) return;
+        KeepAlive alive(*this);
+        Call(action);  // the default value when rejected
+    }
+
+    void Resolve(Value value) {
+        if (!Settle(PromiseState::Resolved, [&] { result = std::move(value); })) {
+            LogStateError("Trying to resolve promise with state: ");
+            return;
+        }
+        SettleScope scope(*this);
+        if constexpr (Flavour<T>::untyped)
+            RunActionsOnce(doneActions);
+        else
+            RunActionsOnce(doneActions, result);
+    }
+    // On the settling thread.
+    void Reject(std::exception_ptr error) {
+        if (State() != PromiseState::Pending) {
+            LogStateError("Trying to reject promise with state: ");
+            return;
+        }
+        error = OrMissingException(std::move(error));
+        if constexpr (Flavour<T>::logsRejection) Engine::Log::Exception(error);
+        Fail(std::move(error));
+    }
+    void ReportProgress(float value) { PromiseBase::ReportProgress(value, Flavour<T>::progressError); }
+
+    std::vector<Action> doneActions;
+    [[no_unique_address]] Value result{};
 
 private:
+    static void CallWith(const Action& action, const Value& value) {
+        if constexpr (Flavour<T>::untyped)
+            action();
+        else
+            action(value);
+    }
+    void Call(const Action& action) const { CallWith(action, result); }
     void ClearDoneActions() noexcept override { doneActions.clear(); }
     void Recycle() noexcept override;
+};
+
+// Idle promises of one result type. A typed pool is filled only by recycling; the untyped one is
+// defined in Promise.cpp.
+template <class T>
+class PromisePool {
+public:
+    static PromiseCore<T>* Take() {
+        std::lock_guard guard(PromiseLock::Locker);
+        auto& idle = Idle();
+        if (idle.empty()) return nullptr;
+        PromiseCore<T>* core = idle.back();
+        idle.pop_back();
+        return core;
+    }
+    static void Give(PromiseCore<T>* core) {
+        std::lock_guard guard(PromiseLock::Locker);
+        Idle().push_back(core);
+    }
+    static std::size_t IdleCount() {
+        std::lock_guard guard(PromiseLock::Locker);
+        return Idle().size();
+    }
+
+private:
+    static std::vector<PromiseCore<T>*>& Idle() {
+        // Never destroyed: handles in other static objects may still be released while the program ends.
+        static auto& idle = *[] {
+            auto* made = new std::vector<PromiseCore<T>*>;
+            made->reserve(PromiseBase::POOL_CAPACITY);
+            return made;
+        }();
+        return idle;
+    }
 };
 
 template <>
-class PromiseCore<void> final : public PromiseBase {
+class PromisePool<void> {
 public:
-    PromiseCore() { doneActions.reserve(ACTIONS_CAPACITY); }
-    void Reset() noexcept { ResetBase(); }
-
-    std::vector<std::function<void()>> doneActions;
-
-private:
-    void ClearDoneActions() noexcept override { doneActions.clear(); }
-    void Recycle() noexcept override;
+    // Any thread; the calling thread's front first, without a lock.
+    static PromiseCore<void>* Take() noexcept;
+    static void Give(PromiseCore<void>* core) noexcept;
+    static std::size_t IdleCount();
+    static void Prefill(int count);
 };
+
+// An idle promise, or a new one, owned by the one handle about to be made for it.
+template <class T>
+PromiseCore<T>* FreshCore() {
+    PromiseCore<T>* core = PromisePool<T>::Take();
+    if (core == nullptr) core = new PromiseCore<T>();
+    core->Adopted();
+    return core;
+}
+
+template <class T>
+void PromiseCore<T>::Recycle() noexcept {
+    // Reset before the pool's lock: dropping callbacks can release other promises, whose pools
+    // take locks of their own.
+    Reset();
+    id = NextId();
+    PromisePool<T>::Give(this);
+}
+
+// Compiled once, in Promise.cpp, beside its pool.
+extern template class PromiseCore<void>;
 
 }  // namespace detail
 

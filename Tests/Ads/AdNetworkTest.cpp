@@ -498,4 +498,27 @@ TEST(AdNetworkConcurrent, AdsAreSafeToUseFromManyThreadsAtOnce) {
     EXPECT_EQ(callbacks.load(), 600) << "every load answered once";
 }
 
+// A handler on the SDK thread that drops the last of its network ends that thread's own loop: the
+// thread must not run on in anything freed with the network. (A fault here shows under ASan and
+// ThreadSanitizer.)
+TEST(AdNetworkConcurrent, ANetworkDroppedByAHandlerOnItsSdkThreadLetsThatThreadEndCleanly) {
+    auto network = std::make_unique<AdNetwork>(
+        MobileAds::AdNetworkSettings::ReadText(R"({"loadLatency": {"min": 0, "max": 0}, "callbackThread": "Sdk"})"),
+        Timing::Free);
+    std::atomic<bool> dropped{false};
+    const auto ad = RewardedAd::Create("a");
+    ad->OnLoaded.Subscribe(Engine::Handler<>([&] {
+        network.reset();
+        dropped = true;
+    }));
+    ad->Load({});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!dropped.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(dropped.load());
+    // The thread goes back to its loop after the handler; give it the moment it needs to end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ad->Show();  // an ad of a gone network does nothing
+}
+
 }  // namespace

@@ -31,6 +31,7 @@
 #include "MobileAds/AdNetwork.h"
 #include "Scripts/Services/AdmobAdsManager.h"
 #include "Scripts/Services/Dispatcher.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace AdsTesting {
 
@@ -50,29 +51,7 @@ inline const std::filesystem::path& ShippedResources() {
     return root;
 }
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "linkpaint-ads-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return path; }
-    void Write(const std::string& relative, const std::string& text) const {
-        std::ofstream(path / relative, std::ios::binary | std::ios::trunc) << text;
-    }
-
-private:
-    std::filesystem::path path;
-};
+using TempDir = TestSupport::TempFolder;
 
 // What the service raised, in order: "Name" or "Name(argument)", and whether it came on the
 // main thread. Written from SDK threads too; read by the test between frames.

@@ -139,4 +139,41 @@ TEST_F(Prefabs, BadOrMissingSceneLeavesTheRunningSceneAsItWas) {
     }
 }
 
+// A component that checks what content gave it once every field is read, in whatever order.
+struct Gauge : Component {
+    float low = 0;
+    float high = 1;
+    inline static int checks = 0;
+    void AfterRead(const ReadContext& context) {
+        ++checks;
+        if (low > high) context.Fail("low must not be above high");
+    }
+    static constexpr auto Describe() {
+        return Engine::Describe<Gauge>("Gauge", Field("low", &Gauge::low), Field("high", &Gauge::high));
+    }
+};
+
+TEST_F(Prefabs, AComponentChecksWhatContentGaveItOnceAllItsFieldsAreRead) {
+    ComponentRegistry::Register<Gauge>();
+    Gauge::checks = 0;
+    TempDir dir;
+    auto load = [&](const std::string& fields) {
+        dir.Write("Gauge.json",
+                  R"({"objects":[{"name":"Dial","components":[{"type":"Gauge","fields":)" + fields + "}]}]}");
+        return Prefab::LoadFromFile({"Gauge", "Gauge", "Gauge.json", dir / "Gauge.json"});
+    };
+
+    const auto fine = load(R"({"high":5,"low":3})");
+    EXPECT_EQ(Gauge::checks, 1);
+    EXPECT_FLOAT_EQ(fine->Root().GetComponent<Gauge>()->low, 3);
+
+    try {
+        load(R"({"low":3})");
+        ADD_FAILURE() << "a gauge whose low is above its high was accepted";
+    } catch (const ContentError& error) {
+        EXPECT_THAT(error.what(),
+                    HasSubstr("Gauge.json: object \"Dial\", component \"Gauge\": low must not be above high"));
+    }
+}
+
 }  // namespace

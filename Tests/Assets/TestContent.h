@@ -25,6 +25,7 @@
 #include "Engine/Assets/Sprite.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Math.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace AssetsTest {
 enum class Kind { Wood, Metal };
@@ -110,34 +111,7 @@ inline std::filesystem::path FixtureRoot() {
     return std::filesystem::path(__FILE__).parent_path() / "Fixtures" / "Resources";
 }
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "linkpaint-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code error;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
-        std::filesystem::remove_all(path, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return path; }
-    std::filesystem::path operator/(const std::string& relative) const { return path / relative; }
-
-    void Write(const std::string& relative, const std::string& text) const {
-        const auto file = path / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    }
-
-private:
-    std::filesystem::path path;
-};
+using TempDir = TestSupport::TempFolder;
 
 inline std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -210,3 +210,38 @@ TEST(VoicePool, StopsByOwnerByClipOrAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ramp 0, 1, 2, ... so the frame a voice reads can be told from its sample.
+Clip Ramp(std::size_t frames) {
+    Clip clip{{}, 1, 48000};
+    for (std::size_t i = 0; i < frames; ++i) clip.samples.push_back(static_cast<float>(i) / 1024);
+    return clip;
+}
+
+}  // namespace
+
+TEST(MixerLoops, ALoopingVoiceTurnsBackToItsFirstFrameWithoutEnding) {
+    const Clip clip = Ramp(100);
+    Voice voice = Playing(clip);
+    voice.loop = true;
+    std::vector<float> out(250);
+    Mix({&voice, 1}, out, {48000, 1});
+    EXPECT_TRUE(voice.active);
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], static_cast<float>(i % 100) / 1024) << i;
+}
+
+TEST(MixerLoops, TheMusicIsNeverCutForANoteAndEffectsOffLeaveItPlaying) {
+    const Clip music = Flat(0.1f, 4800);
+    const Clip note = Flat(0.2f, 4800);
+    VoicePool pool;
+    ASSERT_NE(pool.Start(music.View(), 1, 1, 7, true), nullptr);
+    // Far more notes than voices: each new one takes the oldest note's place, never the loop's.
+    for (int i = 0; i < 3 * VoicePool::Capacity; ++i) ASSERT_NE(pool.Start(note.View(), 1, 1, 1), nullptr);
+    EXPECT_EQ(pool.ActiveCount(7), 1);
+    EXPECT_EQ(pool.ActiveCount(1), VoicePool::Capacity - 1);
+    pool.StopOneShots();
+    EXPECT_EQ(pool.ActiveCount(), 1);
+    EXPECT_EQ(pool.ActiveCount(7), 1);
+}

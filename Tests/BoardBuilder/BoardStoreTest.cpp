@@ -6,7 +6,7 @@
 #include "Engine/Assets/Resources.h"
 #include "Scripts/Game/Tools/BoardStore.h"
 #include "Tests/Assets/TestContent.h"
-#include "Tests/Game/PlayTesting.h"
+#include "Tests/Support/GameFixture.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(BoardFiles, AWrittenBoardReadsBackThroughTheResourcesWithOneCellPerLine) {
 // What the builder writes is what the content tool writes: every shipped board, read and written
 // again, gives its file's bytes, so a board saved unchanged is no diff and passes the content check.
 TEST(BoardFiles, EveryShippedBoardIsWrittenBackByteForByte) {
-    PlayTest::RegisterEverything();  // the token kinds' templates
+    TestSupport::RegisterGameComponents();  // the token kinds' templates
     const auto previous = Engine::Resources::Root();
     const std::filesystem::path shipped = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
                                           "Assets" / "Resources";

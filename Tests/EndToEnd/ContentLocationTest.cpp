@@ -38,7 +38,7 @@ Result RunCopy(const fs::path& program, const std::string& arguments, const Scra
                                 Quoted((scratch / "data").string()) + " " + arguments + " >/dev/null 2>" +
                                 Quoted((scratch / "stderr.txt").string());
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(scratch / "stderr.txt")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(scratch / "stderr.txt"), {}};
 }
 
 TEST(ContentLocation, AnInstalledCopyRunsFromTheContentBesideIt) {

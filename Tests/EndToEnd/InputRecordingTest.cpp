@@ -31,6 +31,9 @@ std::string Describe(const InputState& input) {
         const Engine::ButtonState& s = input.Mouse(b);
         text += fmt::format(" {0}/{1}/{2}", s.held, s.presses, s.releases);
     }
+    text += ", keys";
+    for (const Engine::Key k : {Engine::Key::Escape, Engine::Key::M, Engine::Key::F11})
+        text += fmt::format(" {0}", input.KeyPresses(k));
     return text;
 }
 
@@ -83,6 +86,17 @@ std::vector<Scenario> Scenarios() {
               s.MouseDown(MouseButton::Right);
           },
           [=](InputState& s) { s.MouseMove(a); }, [](InputState& s) { s.MouseUp(MouseButton::Right); }}},
+        {"keys, one pressed twice between two frames, during a drag",
+         {[=](InputState& s) { s.FingerDown(1, a); },
+          [](InputState& s) {
+              s.KeyDown(Engine::Key::Escape);
+              s.KeyDown(Engine::Key::M);
+              s.KeyDown(Engine::Key::M);
+          },
+          [=](InputState& s) {
+              s.FingerMove(1, b);
+              s.KeyDown(Engine::Key::F11);
+          }}},
         {"the window loses focus with a finger and a button down",
          {[=](InputState& s) {
               s.FingerDown(9, a);
@@ -207,6 +221,7 @@ TEST(InputRecording, AnAbsurdHeaderOrEntryIsRefusedNamingWhatIsWrong) {
         {header + "{\"frame\":1,\"ops\":[[\"down\",1,1e300,3]]}\n", "position"},
         {header + "{\"frame\":1,\"ops\":[[\"down\",2e105,1,3]]}\n", "line 2: a finger or button must be a whole number"},
         {header + "{\"frame\":1,\"dt\":0.1}\n{\"frame\":1,\"dt\":0.2}\n", "line 3: a second dt"},
+        {header + "{\"frame\":1,\"ops\":[[\"key\",3]]}\n", "line 2: no such key"},
         {manyOps, "line 2: more than 1024 changes"},
         {header + std::string(2u << 20, ' ') + "\n", "line 2: longer than"},
     };

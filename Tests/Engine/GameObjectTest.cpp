@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
 
@@ -173,3 +176,47 @@ TEST_F(GameObjects, InstanceIdentitiesAreDistinct) {
 }
 
 }  // namespace
+
+// A visitor that changes the tree it walks would pull the children's list from under the walk:
+// each change is refused with an error that says what to do instead, and the walk goes on whole.
+TEST_F(GameObjects, TreeChangesFromInsideAWalkAreRefusedAndTheWalkFinishes) {
+    GameObject& board = GameObject::Create("Board");
+    for (const char* name : {"A", "B", "C"}) board.AddChild(name);
+    GameObject& elsewhere = GameObject::Create("Elsewhere");
+    auto prefab = GameObject::CreateTemplate("Token");
+    struct Change {
+        const char* what;
+        void (*make)(GameObject& visited, GameObject& elsewhere, const GameObject& prefab);
+        const char* walked;  // the object whose children would change
+        int madeAtTheRoot;   // objects the refused changes still made, one per child walked
+    };
+    const Change changes[] = {
+        {"AddChild", [](GameObject& o, GameObject&, const GameObject&) { o.AddChild("Late"); }, "A", 3},
+        {"SetParent", [](GameObject& o, GameObject& away, const GameObject&) { o.SetParent(&away); }, "Board", 0},
+        {"Instantiate", [](GameObject& o, GameObject&, const GameObject& p) { GameObject::Instantiate(p, &o); }, "A",
+         3},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        LogCapture log;
+        const int roots = world.RootCount();
+        std::vector<std::string> visited;
+        board.Visit(true, [&](const GameObject& o) {
+            visited.push_back(o.Name());
+            if (&o != &board) change.make(const_cast<GameObject&>(o), elsewhere, *prefab);
+            return false;
+        });
+        EXPECT_EQ(visited, (std::vector<std::string>{"Board", "A", "B", "C"}));
+        EXPECT_EQ(board.ChildCount(), 3);
+        ASSERT_EQ(log.Texts(LogLevel::Error).size(), 3u);
+        const std::string error = log.Texts(LogLevel::Error).front();
+        EXPECT_NE(error.find(std::string(change.what) + ": \"" + change.walked + "\" is being walked"), std::string::npos) << error;
+        EXPECT_NE(error.find("change the tree after it"), std::string::npos) << error;
+        EXPECT_NE(error.find("Engine/Core/GameObject.cpp:"), std::string::npos) << error;
+        // What was made still exists, at the root of the scene.
+        EXPECT_EQ(world.RootCount() - roots, change.madeAtTheRoot);
+    }
+    // After the walk the tree changes as usual.
+    board.Child(0).SetParent(&elsewhere);
+    EXPECT_EQ(board.ChildCount(), 2);
+}

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "Engine/Core/FramePool.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
 
@@ -271,3 +273,17 @@ TEST_F(Routines, RoutineStartedByARoutineWaitsForTheNextFrame) {
 }
 
 }  // namespace
+
+// Frames of a size the pool has run out of come several at a time, each time as many again as it
+// has made: sixty-four routines alive at once reach the heap four times, not sixty-four.
+TEST(RoutineFramePool, ABusierMomentThanEverBeforeTakesFewHeapAllocations) {
+    constexpr std::size_t Size = 2000;  // a size class no routine of these tests uses
+    const std::size_t before = Engine::FramePool::GetStats().heapAllocations;
+    std::vector<void*> frames;
+    for (int i = 0; i < 64; ++i) frames.push_back(Engine::FramePool::Allocate(Size));
+    EXPECT_LE(Engine::FramePool::GetStats().heapAllocations - before, 4u);
+    for (void* frame : frames) Engine::FramePool::Free(frame, Size);
+    for (int i = 0; i < 64; ++i) frames[static_cast<std::size_t>(i)] = Engine::FramePool::Allocate(Size);
+    EXPECT_LE(Engine::FramePool::GetStats().heapAllocations - before, 4u) << "freed frames are used again";
+    for (void* frame : frames) Engine::FramePool::Free(frame, Size);
+}

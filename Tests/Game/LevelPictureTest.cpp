@@ -89,6 +89,19 @@ TEST_F(LevelPicture, EachFillLowersOnlyTheCurrentElementAndWhatExceedsItIsLost) 
     EXPECT_TRUE(picture.Revealed());
 }
 
+// Each element's artwork has its own material from the moment the picture is built, hidden
+// elements too, so an element that becomes the current one in play copies nothing then.
+TEST_F(LevelPicture, EveryElementOwnsItsMaterialOnceThePictureIsBuilt) {
+    const auto shared = Engine::Resources::Load<Engine::Material>("Materials/Fill");
+    LevelView& picture = MakePicture({{"First", 1}, {"Second", 2}, {"Third", 3}});
+    for (const char* name : {"First", "Second", "Third"}) {
+        const Engine::GameObject& art = *picture.gameObject().FindChild(name)->FindChild("Root")->FindChild("Art");
+        const auto& material = art.GetComponent<Engine::SpriteRenderer>()->material;
+        EXPECT_NE(material.get(), shared.get()) << name;
+        EXPECT_EQ(material->Effect(), shared->Effect()) << name;
+    }
+}
+
 TEST_F(LevelPicture, ElementsAreFilledByOrderWhateverTheirPlaceAndOnlyTheCurrentOneIsShown) {
     LevelView& picture = MakePicture({{"Five", 5, 1}, {"One", 1, 1}, {"Three", 3, 1}});
     ASSERT_EQ(picture.Elements().size(), 3u);

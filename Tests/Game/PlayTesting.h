@@ -32,20 +32,13 @@
 #include "Scripts/Game/TokenView.h"
 #include "Scripts/Utils/Pool.h"
 #include "Tests/Assets/TestContent.h"
+#include "Tests/Support/GameFixture.h"
 
 namespace PlayTest {
 
 using Game::Vector2Int;
 
 inline std::filesystem::path PlayRoot() { return std::filesystem::path(__FILE__).parent_path() / "Fixtures" / "Play"; }
-
-inline void RegisterEverything() {
-    Engine::RegisterRenderComponents();
-    Engine::RegisterPhysicsComponents();
-    Engine::RegisterAudioComponents();
-    Engine::RegisterAnimComponents();
-    Game::RegisterComponents();
-}
 
 inline Engine::AssetPtr<Game::Token> Kind(const std::string& name) {
     auto kind = Engine::Resources::Load<Game::Token>("Tokens/" + name);
@@ -86,27 +79,11 @@ inline Engine::AssetPtr<Game::Level> LevelWith(Engine::AssetPtr<Game::BoardConfi
     return level;
 }
 
-class GameScene : public ::testing::Test {
+class GameScene : public TestSupport::GameFixture {
 protected:
     static constexpr double Frame = 0.02;
 
-    GameScene() {
-        RegisterEverything();
-        Engine::Resources::SetRoot(PlayRoot());
-        Engine::Preferences::SetDataDirectory(dataDirectory.Path());
-        Quenlow::Utils::Pool<Game::TokenView>::Dispose();
-        Engine::Random::InitState(20240611);
-        Engine::Screen::SetSize(540, 960);
-        input.Install(world);
-        input.Live().SetTouchSupported(true);
-    }
-    ~GameScene() override {
-        Quenlow::Utils::Pool<Game::TokenView>::Dispose();
-        Game::GameManager::SetAdsFactory({});
-        Engine::Application::Reset();
-        Engine::Resources::SetRoot(previousRoot);
-        Engine::Preferences::SetDataDirectory(Engine::Preferences::DefaultDataDirectory());
-    }
+    GameScene() : GameFixture({PlayRoot(), 20240611}) {}
 
     // Loads the scene and runs its first frame (Starts: the board takes its camera).
     void LoadGame() {
@@ -181,11 +158,6 @@ protected:
         return cells;
     }
 
-    AssetsTest::TempDir dataDirectory;
-    std::filesystem::path previousRoot = Engine::Resources::Root();
-    Engine::AudioSystem audio;
-    Engine::InputSystem input;
-    Engine::World world;
     Game::GameManager* manager = nullptr;
     Game::Board* board = nullptr;
     bool fingerDown = false;

@@ -46,20 +46,12 @@
 #include "Scripts/Utils/Pool.h"
 #include "Scripts/Utils/Storage.h"
 #include "Tests/Assets/TestContent.h"
+#include "Tests/Support/GameFixture.h"
 
 namespace GameUITest {
 
 inline std::filesystem::path ContentRoot() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Assets" / "Resources";
-}
-
-inline void RegisterEverything() {
-    Engine::RegisterRenderComponents();
-    Engine::RegisterPhysicsComponents();
-    Engine::RegisterAudioComponents();
-    Engine::RegisterAnimComponents();
-    Engine::UI::RegisterUIComponents();
-    Game::RegisterComponents();
 }
 
 inline std::string Name(Game::GamePhase phase) {
@@ -73,26 +65,11 @@ inline std::string Name(Game::GamePhase phase) {
 }
 
 // A world with the game's own content; LoadGame puts the game scene in it.
-class GameWorld : public ::testing::Test {
+class GameWorld : public TestSupport::GameFixture {
 protected:
     static constexpr double Frame = 1.0 / 120;
 
-    explicit GameWorld(int width = 540, int height = 960) {
-        RegisterEverything();
-        Engine::Resources::SetRoot(ContentRoot());
-        Engine::Preferences::SetDataDirectory(dataDirectory.Path());
-        Quenlow::Utils::Pool<Game::TokenView>::Dispose();
-        Engine::Random::InitState(7);
-        Engine::Screen::SetSize(width, height);
-        input.Install(world);
-        input.Live().SetTouchSupported(true);
-    }
-    ~GameWorld() override {
-        Quenlow::Utils::Pool<Game::TokenView>::Dispose();
-        Engine::Application::Reset();
-        Engine::Resources::SetRoot(previousRoot);
-        Engine::Preferences::SetDataDirectory(Engine::Preferences::DefaultDataDirectory());
-    }
+    explicit GameWorld(int width = 540, int height = 960) : GameFixture({ContentRoot(), 7, width, height}) {}
 
     // Stores a progress record before the scene loads, as an earlier run would have.
     void StoreProgress(int levelsCompleted, bool rated) {
@@ -273,11 +250,6 @@ protected:
         ASSERT_TRUE(stage.ScreenshotWritten()) << file;
     }
 
-    AssetsTest::TempDir dataDirectory;
-    std::filesystem::path previousRoot = Engine::Resources::Root();
-    Engine::AudioSystem audio;
-    Engine::InputSystem input;
-    Engine::World world;
     Game::GameManager* manager = nullptr;
     Game::UIManager* ui = nullptr;
     Game::RateUsPanel* rate = nullptr;

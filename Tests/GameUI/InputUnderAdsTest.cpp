@@ -8,6 +8,7 @@
 #include "MobileAds/AdNetwork.h"
 #include "MobileAds/AdPresenter.h"
 #include "MobileAds/InterstitialAd.h"
+#include "Scripts/Game/Hint.h"
 #include "Scripts/Game/LevelElement.h"
 #include "Scripts/Game/LevelView.h"
 #include "Scripts/Services/Dispatcher.h"
@@ -121,6 +122,21 @@ TEST_F(AdOverGame, TheRatePromptUnderAnAdTakesNoTapUntilTheAdIsClosed) {
     Tap("Interface/Rate Prompt/Panel/Card/Stars/Star 1");
     EXPECT_TRUE(manager->Save().rated);
     EXPECT_FALSE(Active("Interface/Rate Prompt"));
+}
+
+TEST_F(AdOverGame, NoHintComesWhileTheInterstitialIsUpAndOneComesFiveSecondsAfterItCloses) {
+    NextLevelBehindAnAd();
+    const Game::Hint* hint = Engine::FindObjectOfType<Game::Hint>();
+    ASSERT_NE(hint, nullptr);
+    Seconds(12);
+    ASSERT_TRUE(AdUp());
+    EXPECT_FALSE(hint->Showing()) << "the board waits behind the ad";
+    CloseAd();
+    WaitForRest();
+    Seconds(4);
+    EXPECT_FALSE(hint->Showing());
+    Seconds(1.5);
+    EXPECT_TRUE(hint->Showing());
 }
 
 }  // namespace

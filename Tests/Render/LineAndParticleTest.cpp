@@ -6,6 +6,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/ParticleEffect.h"
+#include "Tests/Support/AllocationCount.h"
 #include "Tests/Render/RenderTesting.h"
 
 using namespace Engine;
@@ -129,6 +130,24 @@ TEST_F(Particles, PlayOnAwakeBurstsWhenTheObjectWakes) {
     EXPECT_EQ(waiting.ParticleCount(), 0);
     object.SetActive(true);
     EXPECT_EQ(waiting.ParticleCount(), waiting.count);
+}
+
+// Effects are made with their level; their bursts, a burst and the one before it in flight,
+// come in play and take no memory then.
+TEST_F(Particles, BurstsOfAnEffectThatHasWokenAllocateNothing) {
+    GameObject& object = Object("Sparks");
+    object.SetActive(false);
+    auto& sparks = object.AddComponent<ParticleEffect>();
+    sparks.count = 30;
+    sparks.lifetime = 0.5f;
+    object.SetActive(true);
+    Run(0.05);  // the world's own first frame
+    const long long before = TestSupport::heapAllocations.load();
+    sparks.Play();
+    Run(0.2);
+    sparks.Play();
+    EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
+    EXPECT_EQ(sparks.ParticleCount(), 60);
 }
 
 TEST_F(Particles, BurstsLeaveTheGamesRandomSequenceAlone) {

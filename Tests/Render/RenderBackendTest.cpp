@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 #include "Engine/Core/Log.h"
@@ -58,6 +60,61 @@ TEST_F(Backend, CopiesAtTheSizesShownAreKeptWhileShownAndDroppedAfter) {
     renderer.SetEnabled(false);
     for (int frame = 0; frame <= ScaledTextures::IdleFrames + 1; ++frame) Render();
     EXPECT_EQ(backend->ScaledCount(), 0);
+}
+
+// An image larger than the frame is kept at no more than the frame's size, shape kept, and shows
+// the same picture: here 400x300 texels shown 100x75 pixels across a frame of 100x100.
+TEST_F(Backend, AnImageLargerThanTheFrameIsKeptAtTheFramesSizeAndShowsTheSamePicture) {
+    const auto quarters = [](int x, int y) {
+        if (y < 150) return x < 200 ? Pixel{255, 0, 0, 255} : Pixel{0, 255, 0, 255};
+        return x < 200 ? Pixel{0, 0, 255, 255} : Pixel{255, 255, 0, 255};
+    };
+    Show(MakeSprite("Large", 400, 300, quarters, 40), {});
+    Render();
+    EXPECT_EQ(backend->TextureCount(), 1);
+    EXPECT_LE(backend->TextureBytes(), std::int64_t{100} * 75 * 4);
+    const std::array<std::pair<Vector2, Pixel>, 4> seen{{{{-2.5f, 2}, {255, 0, 0, 255}},
+                                                         {{2.5f, 2}, {0, 255, 0, 255}},
+                                                         {{-2.5f, -2}, {0, 0, 255, 255}},
+                                                         {{2.5f, -2}, {255, 255, 0, 255}}}};
+    for (const auto& [where, colour] : seen)
+        EXPECT_TRUE(Near(At(where.x, where.y), colour)) << where.x << ", " << where.y << Describe(At(where.x, where.y));
+}
+
+// An image is kept at about the size it is shown; one that grows past what is kept is loaded
+// again at its new size, sharp, instead of stretching the small copy.
+TEST_F(Backend, AnImageShownLargerThanWhatIsKeptIsLoadedAgainAtItsNewSize) {
+    const auto stripes = [](int x, int) { return x % 8 < 4 ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 0, 255}; };
+    auto& renderer = Show(MakeSprite("Growing", 400, 400, stripes, 40), {});
+    renderer.gameObject().SetLocalScale({0.1f, 0.1f, 1});  // 10 pixels across
+    Render();
+    EXPECT_LE(backend->TextureBytes(), std::int64_t{25} * 25 * 4);
+    renderer.gameObject().SetLocalScale({1, 1, 1});  // the frame's width
+    Render();
+    EXPECT_EQ(backend->TextureCount(), 1);
+    EXPECT_GE(backend->TextureBytes(), std::int64_t{100} * 100 * 4);
+    // Stripes four texels wide are one pixel wide: neighbours differ, unlike a stretched blur.
+    int contrasts = 0;
+    for (int x = 10; x < 90; ++x) contrasts += std::abs(image.At(x, 50).r - image.At(x + 1, 50).r) > 64;
+    EXPECT_GE(contrasts, 40);
+}
+
+// An image not drawn for a few seconds (a finished level's picture) gives its memory back, and
+// is loaded again, the same, when it is drawn again.
+TEST_F(Backend, AnImageNotDrawnForAFewSecondsIsDroppedAndLoadedAgainWhenShown) {
+    auto& renderer = Show(MakeSprite("Resting", 10, 10, [](int, int) { return Pixel{0, 0, 255, 255}; }), {});
+    renderer.gameObject().SetLocalScale({3, 3, 1});
+    Render();
+    EXPECT_EQ(backend->TextureCount(), 1);
+    renderer.SetEnabled(false);
+    for (int frame = 0; frame < 300; ++frame) Render();
+    EXPECT_EQ(backend->TextureCount(), 0);
+    EXPECT_EQ(backend->TextureBytes(), 0);
+    EXPECT_EQ(backend->ScaledCount(), 0);
+    renderer.SetEnabled(true);
+    Render();
+    EXPECT_EQ(backend->TextureCount(), 1);
+    EXPECT_TRUE(Near(At(0, 0), Pixel{0, 0, 255, 255})) << Describe(At(0, 0));
 }
 
 TEST_F(Backend, AnImageThatCannotBeLoadedIsReportedOnceAndDrawsNothing) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Engine/Render/TextLabel.h"
 #include "Tests/Render/RenderTesting.h"
 
@@ -71,6 +73,21 @@ TEST_F(Text, LinesAreRenderedOnceAndDroppedWhenNoLongerShown) {
     EXPECT_EQ(backend->TextCount(), 2);
     for (int i = 0; i < 300; ++i) backend->Draw(list, {0, 0, 0, 1});  // "Score 1" is not drawn again
     EXPECT_EQ(backend->TextCount(), 1);
+}
+
+// A label that grows meets a new pixel size every frame; the typeface stays open at the last
+// few sizes only, and every size still draws its line.
+TEST_F(Text, AGrowingLineKeepsOnlyTheLastFewSizesOfTheTypefaceOpen) {
+    TextLabel& label = Label("Level 12");
+    int most = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        label.fontSize = 1 + 0.1f * static_cast<float>(frame);
+        Render();
+        most = std::max(most, backend->FontCount());
+        EXPECT_GT(LitLeftAndRight().first + LitLeftAndRight().second, 0) << "size " << label.fontSize;
+    }
+    EXPECT_LE(most, 8);
+    EXPECT_GE(backend->FontCount(), 1);
 }
 
 TEST_F(Text, ALineTurnsWithItsObject) {

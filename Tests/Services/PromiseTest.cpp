@@ -494,6 +494,19 @@ TEST(PromiseMaking, ARejectionWithoutAnExceptionStillCarriesOne) {
     EXPECT_EQ(What(seen), "Promise rejected without an exception");
 }
 
+// A handle made by default (a field not yet given its promise) is asked for its id in release
+// builds too: it logs the mistake and answers with an id no promise has.
+TEST(PromiseMaking, AHandleToNoPromiseHasNoIdAndSaysSo) {
+    LogCapture log;
+    const IPromise<> untyped;
+    const Promise<int> typed;
+    EXPECT_EQ(untyped.Id(), IBasePromise::NO_ID);
+    EXPECT_EQ(typed.Id(), IBasePromise::NO_ID);
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
+    EXPECT_NE(Promise<>::Create().Id(), IBasePromise::NO_ID);
+    EXPECT_NE(Promise<int>::Resolved(3).Id(), IBasePromise::NO_ID);
+}
+
 // ---- Recycling --------------------------------------------------------------------------------
 
 TEST(PromiseRecycling, TheLastReleaseReturnsAFreshPendingPromiseWithANewId) {

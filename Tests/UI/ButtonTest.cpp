@@ -276,5 +276,16 @@ TEST_F(Screen, ACopiedButtonHasNoListenersOfTheOriginal) {
     EXPECT_EQ(copy.GetComponent<Button>()->OnClick.Count(), 0u);
 }
 
+TEST_F(Screen, ACopyOfAButtonHeldDownIsNotPressed) {
+    int clicks = 0;
+    Button& original = MakeButton(CanvasObject(), "Held", {0, 0}, {400, 200}, clicks);
+    MoveMouse(OnScreen({540, 960}));
+    MouseDown();
+    Step();
+    ASSERT_TRUE(original.IsPressed());
+    GameObject& copy = GameObject::Instantiate(original.gameObject(), &CanvasObject());
+    EXPECT_FALSE(copy.GetComponent<Button>()->IsPressed()) << "the press belongs to the original";
+}
+
 }  // namespace
 }  // namespace UITest

@@ -247,5 +247,26 @@ TEST(SdlTextInputTranslation, WatchesTheEventsThatSdlQueues) {
     EXPECT_EQ(events[0].text, "Board");
 }
 
+TEST_F(Screen, ACopyOfAFieldBeingEditedHasItsTextButNotItsCaretFocusOrListeners) {
+    GameObject& field = Widget(CanvasObject(), "Name", {0, 0}, {800, 120});
+    field.AddComponent<Image>();
+    TextInput& input = field.AddComponent<TextInput>();
+    input.OnValueChanged.Subscribe([](const std::string&) {});
+    input.OnSubmit.Subscribe([](const std::string&) {});
+    ClickAt({270, 480});
+    ASSERT_TRUE(input.IsFocused());
+    input.Type("Board");
+    input.Press(EditKey::Left);
+    input.Press(EditKey::Left);
+
+    TextInput& copied = *GameObject::Instantiate(field, &CanvasObject()).GetComponent<TextInput>();
+    EXPECT_EQ(copied.Text(), "Board");
+    EXPECT_EQ(copied.CaretIndex(), 5) << "a copy's caret is at the end";
+    EXPECT_FALSE(copied.IsFocused());
+    EXPECT_EQ(copied.OnValueChanged.Count(), 0u);
+    EXPECT_EQ(copied.OnSubmit.Count(), 0u);
+    EXPECT_EQ(input.CaretIndex(), 3) << "the original is still being edited";
+}
+
 }  // namespace
 }  // namespace UITest

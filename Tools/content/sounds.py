@@ -215,6 +215,44 @@ def button_click():
     return out
 
 
+# The music: a slow, soft loop of mallet arpeggios over a low hum, on the plucks' pentatonic scale.
+MUSIC_BPM = 80
+# (the hum's note, the bar's four arpeggio notes, played twice)
+MUSIC_BARS = [(C5 / 4, (C5, E5, G5, E5)), (A4 / 4, (A4, C5, E5, C5)),
+              (D4 / 2, (D5, A4, D5, E5)), (G4 / 4, (G4, D5, G5, D5))]
+
+
+def mallet(freq, seconds):
+    return partials(freq, seconds, [(1, 1.0, 0.5), (4.0, 0.08, 0.05)], attack=0.012)
+
+
+def hum(freq, seconds):
+    """A low, round pad that swells in and out over its bar."""
+    out = []
+    for i in range(int(seconds * RATE)):
+        t = i / RATE
+        env = math.sin(math.pi * t / seconds) ** 2
+        out.append(env * (math.sin(TAU * freq * t) + 0.25 * math.sin(TAU * 2 * freq * t)))
+    return out
+
+
+def music():
+    """Four bars that loop without a seam: what rings past the end is folded back onto the start."""
+    beat = 60 / MUSIC_BPM
+    bar = 4 * beat
+    length = int(round(len(MUSIC_BARS) * bar * RATE))
+    out = silence(0.0)
+    for b, (root, notes) in enumerate(MUSIC_BARS):
+        add(out, hum(root, bar), at=b * bar, gain=0.35)
+        for n, note in enumerate(notes * 2):
+            add(out, mallet(note, 1.6), at=b * bar + n * beat / 2, gain=0.5 if n % 2 else 0.7)
+    out = lowpass(out, 3500)  # before the fold, so the filter's own tail folds over too
+    looped = out[:length] + [0.0] * max(0, length - len(out))
+    for i in range(length, len(out)):
+        looped[i % length] += out[i]
+    return looped
+
+
 # The plucks' loudness, and the peak none of them passes (about -6 dB of full scale).
 PLUCK_LOUDNESS = 0.24
 PLUCK_PEAK = 0.5
@@ -230,13 +268,17 @@ CLIPS = {
     "Element Revealed": (element_revealed, 0.48),
     "Level Completed": (level_completed, 0.5),
     "Button Click": (button_click, 0.34),
+    # Under everything: the scene plays it softer still.
+    "Music": (music, 0.22),
 }
+# Clips that loop: no fades, which would be heard at every turn.
+LOOPS = {"Music"}
 NAMES = list(CLIPS)
 
 
 def render(name):
     draw, peak = CLIPS[name]
-    samples = fade(draw(), fade_in=0.005)
+    samples = draw() if name in LOOPS else fade(draw(), fade_in=0.005)
     if peak is None:
         return match_loudness(samples, PLUCK_LOUDNESS, PLUCK_PEAK)
     return normalise(samples, peak)

@@ -80,6 +80,27 @@ def rate_star(filled, size=200):
     return canvas
 
 
+def gear(size=160):
+    """The settings button: a round white button, like the quiet one, with a plum gear on it."""
+    canvas = Canvas(size, size)
+    c = size / 2
+    lip = 8
+    base = Circle(c, c + lip / 2, c - 14)
+    body = Circle(c, c - lip / 2, c - 14)
+    canvas.shadow(base, dy=5, soft=5, opacity=0.2)
+    canvas.fill(base.grow(4), (120, 120, 150))
+    canvas.fill(base, (200, 202, 220))
+    canvas.fill(body.grow(4), (120, 120, 150))
+    canvas.fill(body, vertical(body, (255, 255, 255), (242, 244, 250)))
+    gy = c - lip / 2
+    wheel = Circle(c, gy, size * 0.2)
+    for i in range(8):
+        wheel = wheel | Box(c - size * 0.05, gy - size * 0.29, c + size * 0.05, gy - size * 0.15,
+                            size * 0.02).rotated(i * 45, c, gy)
+    canvas.fill(wheel - Circle(c, gy, size * 0.085), INK)
+    return canvas
+
+
 def dim():
     """A white square; the game tints it dark and translucent to dim what is under a panel."""
     canvas = Canvas(8, 8)
@@ -177,6 +198,7 @@ CATALOGUE = [
     ("Button Secondary Pressed", lambda: secondary_button(pressed=True), 100),
     ("Star Filled", lambda: rate_star(True), 100),
     ("Star Empty", lambda: rate_star(False), 100),
+    ("Gear", gear, 100),
     ("Dim", dim, 8),
     ("Cell", cell, 128),
     ("Board", board, 128),

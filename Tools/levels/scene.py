@@ -50,6 +50,7 @@ def settings():
         "showAdsAfterLevelNumber": 5,
         "debugLevelNumber": 0,
         "maxSequenceSize": 4,
+        "hintDelay": 5,
     }
 
 
@@ -76,13 +77,14 @@ def image(name, sprite, size, position=(0, 0), colour=None, catches=False):
     return obj(name, [rect(size), comp("Image", **fields)], position=position)
 
 
-def button(name, text, y, secondary=False):
+def button(name, text, y, secondary=False, font=None):
     sprite = "Sprites/UI/Button Secondary" if secondary else "Sprites/UI/Button"
     size = (400, 150) if secondary else (560, 190)
     text_colour = PLUM if secondary else WHITE
     return obj(name, [rect(size), comp("Image", sprite=sprite), comp("Button", pressedColor=rgba(0.85, 0.85, 0.88))],
                position=(0, y), children=[
-                   obj("Label", [comp("Label", text=text, fontSize=62 if secondary else 84, color=text_colour)],
+                   obj("Label", [comp("Label", text=text, fontSize=font or (62 if secondary else 84),
+                                      color=text_colour)],
                        position=(0, 8 if secondary else 12))])
 
 
@@ -110,6 +112,44 @@ def token_row(kinds, y):
     step = 150
     first = -step * (len(kinds) - 1) / 2
     return [image(f"Token {k['name']}", k["sprite"], (124, 124), (first + i * step, y)) for i, k in enumerate(kinds)]
+
+
+HOW_TO_PLAY = ["Drag across three or more", "touching tokens of one kind;", "diagonals count too.",
+               "Slide back one token to undo it.", "Let go, and the tokens fly", "into the picture and paint it.",
+               "Paint every part to finish."]
+
+
+def settings_panel():
+    settings_path = "Interface/Settings Panel/Card"
+    main = obj("Main", [rect((860, 956))], children=[
+        label("Title", "Settings", 104, PLUM, y=330, height=150),
+        button("Sound Button", "Sound: on", 150, font=72),
+        button("Music Button", "Music: on", -60, font=72),
+        button("How To Play Button", "How to play", -250, secondary=True, font=54),
+        button("Close Button", "Close", -400, secondary=True),
+    ])
+    lines = [label(f"Line {i + 1}", text, 46, SOFT_PLUM, y=250 - i * 78, width=800)
+             for i, text in enumerate(HOW_TO_PLAY)]
+    how_to = obj("How To Play", [rect((860, 956))], active=False, children=[
+        label("Title", "How to play", 88, PLUM, y=370, height=130),
+        *lines,
+        button("Back Button", "Back", -380, secondary=True),
+    ])
+    component = comp(
+        "SettingsPanel", showAnimation=PANEL_ANIMATION, panel="Interface/Settings Panel",
+        mainPage=f"{settings_path}/Main", howToPlayPage=f"{settings_path}/How To Play",
+        gearButton="Interface/Gear Button", closeButton=f"{settings_path}/Main/Close Button",
+        soundButton=f"{settings_path}/Main/Sound Button", musicButton=f"{settings_path}/Main/Music Button",
+        howToPlayButton=f"{settings_path}/Main/How To Play Button",
+        backButton=f"{settings_path}/How To Play/Back Button",
+        soundLabel=f"{settings_path}/Main/Sound Button/Label", musicLabel=f"{settings_path}/Main/Music Button/Label",
+        music="Music")
+    return component, panel("Settings Panel", [main, how_to], active=False)
+
+
+# Every panel the hint waits under.
+HINT_PANELS = ["Interface/Start Panel", "Interface/Level Complete Panel", "Interface/Level Failed Panel",
+               "Interface/Rate Prompt/Panel", "Interface/Settings Panel"]
 
 
 def interface(kinds):
@@ -154,13 +194,22 @@ def interface(kinds):
     level_label = obj("Level Label", [
         comp("RectTransform", anchorMin=vec2(0.5, 1), anchorMax=vec2(0.5, 1), size=vec2(600, 70)),
         comp("Label", text="", fontSize=44, color=PLUM)], position=(0, -40))
+    # The settings, in the top corner beside the level's name, where no token is; the panels cover it.
+    gear = obj("Gear Button", [
+        comp("RectTransform", anchorMin=vec2(1, 1), anchorMax=vec2(1, 1), size=vec2(120, 120)),
+        comp("Image", sprite="Sprites/UI/Gear"), comp("Button", pressedColor=rgba(0.85, 0.85, 0.88))],
+        position=(-84, -76))
+    settings_component, settings = settings_panel()
     return obj("Interface", [
         comp("Canvas", referenceResolution=vec2(1080, 1920), sortingOrder=10),
         comp("UIManager", showAnimation=PANEL_ANIMATION,
              levelCompletePanel="Interface/Level Complete Panel", levelFailedPanel="Interface/Level Failed Panel",
              startPanel="Interface/Start Panel", retryButton="Interface/Level Failed Panel/Card/Retry Button",
              playButtons=["Interface/Start Panel/Card/Play Button", "Interface/Level Complete Panel/Card/Next Button"]),
-    ], children=[level_label, start, complete, failed, rate])
+        settings_component,
+        comp("ButtonClicks", clickSound="Sounds/Button Click"),
+        comp("AudioSource", volume=0.8),
+    ], children=[level_label, gear, start, complete, failed, rate, settings])
 
 
 def board():
@@ -212,6 +261,9 @@ def game_scene(kinds):
         obj("Game", [comp("GameManager", settings="GameSettings", board="Board", levelPoint="Level Point"),
                      comp("AnalyticsManager", devKey="", appleAppId="")]),
         board_frame(),
+        # Quiet under the effects: its own level is already low.
+        obj("Music", [comp("AudioSource", clip="Sounds/Music", loop=True, volume=0.5)]),
+        obj("Hint", [comp("Hint", board="Board", panels=HINT_PANELS, pulseSize=0.14, pulsePeriod=1.1)]),
         interface(kinds),
     ]}
 

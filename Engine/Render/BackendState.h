@@ -1,0 +1,171 @@
+#pragma once
+// What a RenderBackend holds, for the files that draw with it: RenderBackend.cpp (the target, the
+// frame, what every renderer does), SoftwareDrawing.cpp (the shortcuts of the software renderer)
+// and BackendTextures.cpp (sprite images and lines of text as textures). Private to Engine/Render.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Engine/Assets/Typeface.h"
+#include "Engine/Render/Clipping.h"
+#include "Engine/Render/PolygonSpans.h"
+#include "Engine/Render/RenderBackend.h"
+#include "Engine/Render/ScaledTextures.h"
+
+namespace Engine {
+
+class Sprite;
+
+inline std::uint8_t ToByte(float channel) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+inline SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+// SDL refuses a whole call when any texture coordinate lies outside 0..1, and cutting at a
+// texture's wrap lines leaves rounding errors either side of them.
+inline SDL_Vertex ToSdl(const DrawVertex& v) {
+    return {{v.position.x, v.position.y},
+            ToSdl(v.color),
+            {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
+}
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Keeps TTF_Init and TTF_Quit balanced across backends.
+struct FontLibrary {
+    FontLibrary() { ready = TTF_Init() == 0; }
+    ~FontLibrary() {
+        if (ready) TTF_Quit();
+    }
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+    bool ready = false;
+};
+
+struct RenderBackend::State {
+    struct TextureEntry {
+        SDL_Texture* texture = nullptr;  // nullptr: failed to load, reported once
+        std::uint64_t lastUsed = 0;
+        // The image file's size, and the share of it each way that the texture keeps.
+        SDL_Point texels{};
+        double kept = 1;
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    SDL_Renderer* renderer = nullptr;
+    SurfacePtr surface;  // the off-screen target; empty for a window
+    bool software = false;
+    FontLibrary fontLibrary;
+    std::filesystem::path fontFile = Typeface::File();
+    bool fontFailed = false;
+    struct FontEntry {
+        TTF_Font* font = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<int, FontEntry> fonts;  // by pixel size
+    std::unordered_map<std::string, TextureEntry> textures;  // by look and file
+    // The entries each sprite drew from, by look; entries of an unordered_map stay where they are.
+    struct SpriteTextures {
+        std::filesystem::path::string_type file;
+        std::array<TextureEntry*, 2> textures{};
+    };
+    std::unordered_map<const Sprite*, SpriteTextures> bySprite;
+    // By size and text; looked up without copying the text.
+    using TextKey = std::pair<int, std::string_view>;
+    struct TextOrder {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return TextKey{a.first, a.second} < TextKey{b.first, b.second};
+        }
+    };
+    std::map<std::pair<int, std::string>, TextEntry, TextOrder> texts;
+    std::uint64_t frame = 0;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<DrawVertex> fitted;  // triangles cut down for the rasteriser, three a triangle
+    std::vector<SDL_Vertex> fittedForms;
+    std::vector<int> fittedIndices;
+    std::vector<SDL_Vertex> guardedForms;  // a run of triangles with corners of their own added
+    std::vector<int> guardedIndices;
+    std::vector<Vector2> outline;  // of a polygon filled as rows
+    std::vector<PixelRect> spans;
+    std::vector<SDL_Rect> rows;
+    std::optional<ScaledTextures> scaledTextures;  // once there is a renderer
+    // Of each sprite image, a rectangle of its texels without a see-through one, if it has one
+    // worth copying apart (the whole image, when it is opaque throughout).
+    std::unordered_map<SDL_Texture*, SDL_Rect> opaqueInside;
+    // The target's size when the sprite images were loaded: they are kept no larger than it, and
+    // loaded again once the target grows past it (a window made larger).
+    SDL_Point loadedFor{};
+    bool geometryFailed = false;
+
+    ~State() {
+        for (auto& [key, entry] : textures)
+            if (entry.texture) SDL_DestroyTexture(entry.texture);
+        for (auto& [key, entry] : texts) SDL_DestroyTexture(entry.texture);
+        for (auto& [size, entry] : fonts) TTF_CloseFont(entry.font);
+        scaledTextures.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+    }
+
+    // The sprite image of ref, loaded the first time it is drawn (by the triangles of corners at
+    // indices) at no less than the size they show it at.
+    SDL_Texture* Texture(TextureRef ref, std::span<const DrawVertex> corners, std::span<const int> indices);
+    void LoadTexture(const Sprite& sprite, TextureLook look, SDL_FPoint shown, TextureEntry& entry);
+    // Destroys an entry's texture and what was made of it.
+    void Unload(TextureEntry& entry);
+    // Drops every sprite image and copy of one, to be loaded again for a target of width x height.
+    void ForgetTextures(int width, int height);
+    TTF_Font* Font(int pixels);
+    const TextEntry* Text(const TextRun& run);
+    void DrawText(const TextRun& run);
+    void DropIdleTexts();
+    // Drops the sprite images not drawn for a few seconds (a finished level's picture, its pale
+    // looks once filled), with their copies; what is drawn again is loaded again.
+    void DropIdleTextures();
+    // Triangles of corners (with their SDL forms) by indices, three a triangle.
+    void DrawTriangles(SDL_Texture* texture, std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
+                       std::span<const int> indices);
+    // Triangles by indices, cut down where the rasteriser cannot take them; in software with
+    // corners of their own wherever SDL would wrongly take a pair for a rectangle.
+    void DrawFitted(SDL_Texture* texture, std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
+                    std::span<const int> indices, const RasterTarget& raster);
+    // Textured triangles in software: pairs that copy straight as rectangles, the rest fitted.
+    void DrawSoftware(SDL_Texture* texture, std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
+                      std::span<const int> indices, const RasterTarget& raster);
+    // Untextured triangles in software: polygons of one colour as rectangles of rows.
+    void FillSoftware(std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
+                      std::span<const int> indices, const RasterTarget& raster);
+    void SubmitGuarded(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
+    // Two triangles that CopiesStraight took, as one rectangle.
+    void DrawRectangle(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::array<int, 6> corners,
+                       const RasterTarget& raster);
+    void Submit(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
+    // The part of source (texels of drawn, texture or a copy of it at another size) that is opaque.
+    SDL_Rect OpaqueTexels(SDL_Texture* texture, SDL_Texture* drawn, const SDL_Rect& source) const;
+};
+
+}  // namespace Engine
