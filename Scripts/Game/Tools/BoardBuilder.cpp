@@ -300,20 +300,16 @@ void BoardBuilder::SetCell(int x, int y, const Engine::AssetPtr<Token>& token) {
     Edited();
 }
 
-void BoardBuilder::Undo() {
-    if (done.empty() || !board) return;
-    const CellEdit edit = done.back();
-    done.pop_back();
-    SetCell(edit.x, edit.y, edit.before);
-    undone.push_back(edit);
-}
+void BoardBuilder::Undo() { MoveEdit(done, undone, false); }
 
-void BoardBuilder::Redo() {
-    if (undone.empty() || !board) return;
-    const CellEdit edit = undone.back();
-    undone.pop_back();
-    SetCell(edit.x, edit.y, edit.after);
-    done.push_back(edit);
+void BoardBuilder::Redo() { MoveEdit(undone, done, true); }
+
+void BoardBuilder::MoveEdit(std::vector<CellEdit>& from, std::vector<CellEdit>& to, bool redo) {
+    if (from.empty() || !board) return;
+    const CellEdit edit = from.back();
+    from.pop_back();
+    SetCell(edit.x, edit.y, redo ? edit.after : edit.before);
+    to.push_back(edit);
 }
 
 void BoardBuilder::Update() {

@@ -152,6 +152,8 @@ private:
     void ShowLevelsUsing(const std::string& name);
     // The level number typed in levelNumber, when it is one.
     std::optional<int> TypedLevel() const;
+    // Takes the last edit of from back (or, redoing, again) and keeps it on to.
+    void MoveEdit(std::vector<CellEdit>& from, std::vector<CellEdit>& to, bool redo);
     // Puts the kind (or none) on the cell and shows it.
     void SetCell(int x, int y, const Engine::AssetPtr<Token>& token);
     void ShowOn(const BuilderCell& cell, const Engine::AssetPtr<Engine::Sprite>& sprite) const;
