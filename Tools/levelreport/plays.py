@@ -51,7 +51,7 @@ def read_trace(play, lines):
         try:
             event = json.loads(line)
             name, time = event["event"], float(event["time"])
-        except (ValueError, KeyError, TypeError):
+        except (ValueError, KeyError, TypeError, RecursionError):
             skipped += 1
             continue
         if name == "level_started":

@@ -19,7 +19,7 @@ class TraceReading(unittest.TestCase):
         self.assertEqual((play.seconds, play.chains, play.reshuffles, play.longest_wait), (11.5, [4, 6], 1, 5.0))
 
     def test_damaged_lines_are_skipped_and_counted(self):
-        lines = [line("level_started", 0.0), "{not json", "[]", json.dumps({"event": "chain"}), "null",
+        lines = [line("level_started", 0.0), "{not json", "[" * 100000, json.dumps({"event": "chain"}), "null",
                  json.dumps({"event": "chain", "time": "soon"}), line("chain", 2.0, length=3),
                  line("level_completed", 4.0)]
         play = plays.read_trace(plays.Play(1, "human", 1), lines)

@@ -64,7 +64,7 @@ def read_record(root, path):
     with open(full, encoding="utf-8") as f:
         try:
             record = json.load(f)
-        except ValueError as error:
+        except (ValueError, RecursionError) as error:
             raise ValueError(f"{path}: not JSON ({error}); left as it is") from None
     if not isinstance(record, dict):
         raise ValueError(f"{path}: not a JSON object; left as it is")

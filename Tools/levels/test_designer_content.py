@@ -47,7 +47,7 @@ class DesignerContent(unittest.TestCase):
                 self.assertIn('"board": "Boards/Board 2"', self.read("Levels/Level 2.json"))
 
     def test_a_board_it_cannot_read_stops_the_check_and_is_kept(self):
-        for text in ["{not json", "[1, 2]", '{"width": 2}', "x" * (build.MAX_RECORD_BYTES + 1)]:
+        for text in ["{not json", "[1, 2]", '{"width": 2}', "x" * (build.MAX_RECORD_BYTES + 1), "[" * 100000]:
             with self.subTest(text=text[:20]):
                 self.write("Boards/Broken.json", text)
                 self.assertEqual(build.main(["--root", self.root]), 1)
