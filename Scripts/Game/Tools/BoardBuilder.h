@@ -6,7 +6,8 @@
 // buttons; a click on a cell clears it if it holds a kind, else paints the selected kind on it.
 // A kind shows as the picture its token view shows (not its highlight, which may come first).
 // The selected palette entry's image is tinted green, the others white; a child of the entry named
-// "Selected", when there is one, shows only on the selected entry.
+// "Selected", when there is one, shows only on the selected entry. An entry with a child "Icon"
+// shows its kind there, apart from the tinted image, so a tint never recolours the kind.
 // Save turns the grid into a board record and keeps it as "Boards/<name>", the name typed in
 // newBoardName, where the game and the list find it at once.
 //
