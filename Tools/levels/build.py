@@ -5,6 +5,9 @@
 
 Reads the art's manifests (Sprites/Tokens/tokens.json, Sprites/Pictures/pictures.json), so run it
 again after the art changes. The output is the same on every run and every machine.
+
+Boards a designer saved in the board builder are kept (laid out as this tool lays out its own), and
+so is the board a designer placed in a level, while that board exists.
 """
 import argparse
 import json
