@@ -24,10 +24,13 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Engine/Core/CurrentInstance.h"
 
 #include "MobileAds/AdNetworkSettings.h"
 #include "MobileAds/AdTypes.h"
@@ -139,7 +142,11 @@ public:
     const std::shared_ptr<detail::NetworkCore>& Core() const { return core; }
 
 private:
+    using Instances = Engine::CurrentInstance<AdNetwork, std::mutex>;
+
     std::shared_ptr<detail::NetworkCore> core;
+    // Current once its core runs, and no longer while it shuts down: SDK threads may ask for it.
+    std::optional<Instances::Entry> entry;
 };
 
 }  // namespace MobileAds
