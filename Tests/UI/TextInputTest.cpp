@@ -195,7 +195,9 @@ TEST(SdlTextInputTranslation, CtrlZAndCtrlYAreShortcutsWithOrWithoutAFocusedFiel
             std::vector<Shortcut> taken;
             keyboard.TakeShortcuts(taken);
             EXPECT_EQ(taken.size(), c.shortcut ? 1u : 0u) << c.key << " mod " << c.mod << " focused " << focused;
-            if (c.shortcut && taken.size() == 1) EXPECT_EQ(taken[0], c.expected);
+            if (c.shortcut && taken.size() == 1) {
+                EXPECT_EQ(taken[0], c.expected);
+            }
         }
     }
     std::vector<KeyboardEvent> events;
