@@ -164,8 +164,9 @@ struct RenderBackend::State {
     void DrawRectangle(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::array<int, 6> corners,
                        const RasterTarget& raster);
     void Submit(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
-    // The part of source (texels of drawn, texture or a copy of it at another size) that is opaque.
-    SDL_Rect OpaqueTexels(SDL_Texture* texture, SDL_Texture* drawn, const SDL_Rect& source) const;
+    // The part of source that is opaque: texels of texture as drawn, drawn.x by drawn.y of them
+    // (resampled: a copy of it at another size).
+    SDL_Rect OpaqueTexels(SDL_Texture* texture, bool resampled, SDL_Point drawn, const SDL_Rect& source) const;
 };
 
 }  // namespace Engine

@@ -203,7 +203,9 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
     SDL_SetTextureAlphaMod(scaled, color.a);
     // What is opaque of an opaque-coloured image is copied, not blended: over anything it is
     // itself. Blending costs ten times as much a pixel, and panels and cards are mostly opaque.
-    const SDL_Rect solid = color.a == 255 ? OpaqueTexels(texture, scaled, source) : SDL_Rect{};
+    const SDL_Point texels{static_cast<int>(raster.textureSize.x), static_cast<int>(raster.textureSize.y)};
+    const SDL_Point drawnTexels = scaled == texture ? texels : SDL_Point{static_cast<int>(wide), static_cast<int>(high)};
+    const SDL_Rect solid = color.a == 255 ? OpaqueTexels(texture, scaled != texture, drawnTexels, source) : SDL_Rect{};
     const auto copy = [&](const SDL_Rect& part) {
         if (part.w <= 0 || part.h <= 0) return;
         const SDL_Rect onto{onTarget.x + part.x - source.x, onTarget.y + part.y - source.y, part.w, part.h};
@@ -225,16 +227,17 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
     SDL_SetTextureAlphaMod(scaled, 255);
 }
 
-SDL_Rect RenderBackend::State::OpaqueTexels(SDL_Texture* texture, SDL_Texture* drawn, const SDL_Rect& source) const {
+SDL_Rect RenderBackend::State::OpaqueTexels(SDL_Texture* texture, bool resampled, SDL_Point drawn,
+                                            const SDL_Rect& source) const {
     const auto it = opaqueInside.find(texture);
     if (it == opaqueInside.end()) return {};
-    int texelsWide = 0, texelsHigh = 0, drawnWide = 0, drawnHigh = 0;
+    int texelsWide = 0, texelsHigh = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &texelsWide, &texelsHigh);
-    SDL_QueryTexture(drawn, nullptr, nullptr, &drawnWide, &drawnHigh);
+    const int drawnWide = drawn.x, drawnHigh = drawn.y;
     const SDL_Rect& inside = it->second;
     // A resampled copy blends a texel or two across the edge of what is opaque.
     const bool whole = inside.w == texelsWide && inside.h == texelsHigh;
-    const int margin = whole || drawn == texture ? 0 : 2;
+    const int margin = whole || !resampled ? 0 : 2;
     const auto scale = [](int at, int from, int to) { return static_cast<double>(at) * to / from; };
     const int left = static_cast<int>(std::ceil(scale(inside.x, texelsWide, drawnWide))) + margin;
     const int top = static_cast<int>(std::ceil(scale(inside.y, texelsHigh, drawnHigh))) + margin;
