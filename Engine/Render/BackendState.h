@@ -164,6 +164,12 @@ struct RenderBackend::State {
     void DrawRectangle(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::array<int, 6> corners,
                        const RasterTarget& raster);
     void Submit(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
+    // What to copy the opaque middle solid of source from: drawn itself when nothing of source
+    // is see-through, a copy of texture at texels that is never blended when the middle is large,
+    // else nothing (source is blended whole).
+    static constexpr int LeastTwinShare = 64;  // of the target's pixels, one in this many
+    SDL_Texture* OpaqueTwin(SDL_Texture* texture, SDL_Texture* drawn, SDL_Point texels, const SDL_Rect& source,
+                            const SDL_Rect& solid, const RasterTarget& raster);
     // The part of source that is opaque: texels of texture as drawn, drawn.x by drawn.y of them
     // (resampled: a copy of it at another size).
     SDL_Rect OpaqueTexels(SDL_Texture* texture, bool resampled, SDL_Point drawn, const SDL_Rect& source) const;

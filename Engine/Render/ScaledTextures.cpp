@@ -14,25 +14,27 @@ int SizeClass(int side) {
 
 ScaledTextures::~ScaledTextures() { Clear(); }
 
-SDL_Texture* ScaledTextures::At(SDL_Texture* texture, int width, int height) {
+SDL_Texture* ScaledTextures::At(SDL_Texture* texture, int width, int height, Blending blending) {
     int ownWidth = 0, ownHeight = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &ownWidth, &ownHeight);
-    if (width == ownWidth && height == ownHeight) return texture;
-    if (auto it = copies.find({texture, width, height}); it != copies.end()) {
+    if (width == ownWidth && height == ownHeight && blending == Blending::AsTheTexture) return texture;
+    const Key key{texture, width, height, blending};
+    if (auto it = copies.find(key); it != copies.end()) {
         it->second.lastUsed = frame;
         return it->second.texture;
     }
-    return Make(texture, width, height);
+    return Make(key);
 }
 
-SDL_Texture* ScaledTextures::Make(SDL_Texture* texture, int width, int height) {
+SDL_Texture* ScaledTextures::Make(Key key) {
+    const auto [texture, width, height, blending] = key;
     if (width <= 0 || height <= 0) return nullptr;
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
     SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
     SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
     SDL_GetTextureScaleMode(texture, &scaleMode);
     std::int64_t size = 0;
-    SDL_Texture* copy = Texture(format, width, height, size);
+    SDL_Texture* copy = Texture(format, width, height, blending, size);
     if (copy == nullptr) return nullptr;
     // Resampled once, as the renderer would every frame: the texels themselves, alpha and all.
     SDL_Texture* target = SDL_GetRenderTarget(renderer);
@@ -48,28 +50,36 @@ SDL_Texture* ScaledTextures::Make(SDL_Texture* texture, int width, int height) {
     if (!drawn) {
         SDL_DestroyTexture(copy);
         bytes -= size;
+        if (blending == Blending::Never) neverBytes -= size;
         return nullptr;
     }
-    SDL_SetTextureBlendMode(copy, blend);
+    SDL_SetTextureBlendMode(copy, blending == Blending::Never ? SDL_BLENDMODE_NONE : blend);
     SDL_SetTextureScaleMode(copy, scaleMode);
-    Keep(Key{texture, width, height}, Copy{copy, size, frame});
+    Keep(key, Copy{copy, size, frame});
     return copy;
 }
 
-SDL_Texture* ScaledTextures::Texture(Uint32 format, int width, int height, std::int64_t& size) {
+SDL_Texture* ScaledTextures::Texture(Uint32 format, int width, int height, Blending blending, std::int64_t& size) {
     const int wide = SizeClass(width), high = SizeClass(height);
+    size = std::int64_t{wide} * high * 4;
+    const bool never = blending == Blending::Never;
+    if (never && neverBytes + size > neverBudget) return nullptr;
+    SDL_Texture* texture = nullptr;
     for (auto it = spares.begin(); it != spares.end(); ++it) {
         if (it->format != format || it->width != wide || it->height != high) continue;
-        SDL_Texture* texture = it->held.texture;
-        size = it->held.bytes;
+        texture = it->held.texture;
         spares.erase(it);
-        return texture;
+        break;
     }
-    size = std::int64_t{wide} * high * 4;
-    if (bytes + size > budget) DropSpares(true);
-    if (bytes + size > budget) return nullptr;
-    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, wide, high);
-    if (texture != nullptr) bytes += size;
+    if (texture == nullptr) {
+        const auto over = [&] { return never ? false : bytes - neverBytes + size > budget; };
+        if (over()) DropSpares(true);
+        if (over()) return nullptr;
+        texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, wide, high);
+        if (texture == nullptr) return nullptr;
+        bytes += size;
+    }
+    if (never) neverBytes += size;
     return texture;
 }
 
@@ -89,6 +99,7 @@ void ScaledTextures::GiveUp(Copies::iterator it) {
     Uint32 format = 0;
     int width = 0, height = 0;
     SDL_QueryTexture(it->second.texture, &format, nullptr, &width, &height);
+    if (it->first.blending == Blending::Never) neverBytes -= it->second.bytes;
     spares.push_back({Copy{it->second.texture, it->second.bytes, frame}, format, width, height});
     if (nodes.size() < MostNodes)
         nodes.push_back(copies.extract(it));
@@ -112,14 +123,20 @@ void ScaledTextures::Clear() {
     spares.clear();
     nodes.clear();
     bytes = 0;
+    neverBytes = 0;
 }
 
 void ScaledTextures::Forget(SDL_Texture* texture) {
-    for (auto it = copies.lower_bound({texture, 0, 0}); it != copies.end() && it->first.texture == texture;) {
-        SDL_DestroyTexture(it->second.texture);
-        bytes -= it->second.bytes;
-        it = copies.erase(it);
-    }
+    for (auto it = copies.lower_bound({texture, 0, 0, Blending::AsTheTexture});
+         it != copies.end() && it->first.texture == texture;)
+        Destroy(it++);
+}
+
+void ScaledTextures::Destroy(Copies::iterator it) {
+    SDL_DestroyTexture(it->second.texture);
+    bytes -= it->second.bytes;
+    if (it->first.blending == Blending::Never) neverBytes -= it->second.bytes;
+    copies.erase(it);
 }
 
 void ScaledTextures::EndFrame() {

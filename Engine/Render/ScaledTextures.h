@@ -25,6 +25,8 @@ public:
     static constexpr int IdleFrames = 2;
     static constexpr std::int64_t LeastBudgetBytes = 8 << 20;
     static constexpr int BudgetTargets = 2;
+    // Never-blended copies have a budget of their own, a target image, so they take no room
+    // from the copies sprites need.
     // Spare textures are kept this long, then given back.
     static constexpr int SpareFrames = 8;
     // Texture sides are multiples of this, or of a power of two times it.
@@ -32,7 +34,9 @@ public:
 
     // Sized for a target of targetPixels.
     ScaledTextures(SDL_Renderer* renderer, std::int64_t targetPixels)
-        : renderer(renderer), budget(std::max(LeastBudgetBytes, BudgetTargets * 4 * targetPixels)) {}
+        : renderer(renderer),
+          budget(std::max(LeastBudgetBytes, BudgetTargets * 4 * targetPixels)),
+          neverBudget(std::max(LeastBudgetBytes / 4, 4 * targetPixels)) {}
     ~ScaledTextures();
     ScaledTextures(const ScaledTextures&) = delete;
     ScaledTextures& operator=(const ScaledTextures&) = delete;
@@ -40,7 +44,11 @@ public:
     // The texture at width x height texels: itself at its own size, else a copy made now or
     // earlier, whose texels are the width x height at its top left (the texture may be larger);
     // nullptr when the budget is spent or SDL cannot make one.
-    SDL_Texture* At(SDL_Texture* texture, int width, int height);
+    // A copy that is never blended (the opaque middle of a sprite, copied apart from its edges)
+    // is made even at the texture's own size: SDL settles how it copies a texture anew each time
+    // it is blended after being copied, or the other way round.
+    enum class Blending { AsTheTexture, Never };
+    SDL_Texture* At(SDL_Texture* texture, int width, int height, Blending blending = Blending::AsTheTexture);
     // Drops the copies that have not been used for IdleFrames frames.
     void EndFrame();
     // Drops every copy (their textures are about to go), or those of one texture.
@@ -55,6 +63,7 @@ private:
     struct Key {
         SDL_Texture* texture;
         int width, height;
+        Blending blending;
         auto operator<=>(const Key&) const = default;
     };
     struct Copy {
@@ -69,16 +78,19 @@ private:
     };
     using Copies = std::map<Key, Copy>;
 
-    SDL_Texture* Make(SDL_Texture* texture, int width, int height);
+    SDL_Texture* Make(Key key);
     // A texture of the format and sides, spare or new; nullptr past the budget.
-    SDL_Texture* Texture(Uint32 format, int width, int height, std::int64_t& size);
+    SDL_Texture* Texture(Uint32 format, int width, int height, Blending blending, std::int64_t& size);
     void Keep(Key key, Copy copy);
     void GiveUp(Copies::iterator it);
+    void Destroy(Copies::iterator it);
     // Those not taken for SpareFrames frames, or all.
     void DropSpares(bool all);
 
     SDL_Renderer* renderer;
     std::int64_t budget;
+    std::int64_t neverBudget;
+    std::int64_t neverBytes = 0;  // of the never-blended copies, within bytes
     Copies copies;
     std::vector<Spare> spares;
     static constexpr std::size_t MostNodes = 64;

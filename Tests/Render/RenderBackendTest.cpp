@@ -87,6 +87,24 @@ TEST_F(Backend, ASpriteWhoseSizeAnimatesDrawsIntoTheTexturesOfDroppedCopies) {
     EXPECT_TRUE(Near(At(1, 0), Pixel{0, 0, 255, 255})) << Describe(At(1, 0));
 }
 
+// A panel with soft edges is copied in two ways, its opaque middle straight and its edges
+// blended; switching one texture between them made SDL work out its copying anew twice a frame
+// (an allocation each time). The middle now comes from a twin that is only ever copied.
+TEST_F(Backend, APanelWithSoftEdgesIsDrawnFrameAfterFrameWithoutAskingForMemory) {
+    const auto panel = [](int x, int y) {
+        const bool edge = x < 4 || y < 4 || x >= 76 || y >= 76;
+        return edge ? Pixel{255, 255, 255, 96} : Pixel{0, 200, 0, 255};
+    };
+    Show(MakeSprite("Panel", 80, 80, panel, 10), {});
+    for (int frame = 0; frame < 3; ++frame) backend->Draw(list, builder.Build({100, 100}, list));
+    const long long before = TestSupport::heapAllocations.load();
+    for (int frame = 0; frame < 10; ++frame) backend->Draw(list, builder.Build({100, 100}, list));
+    EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
+    Render();
+    EXPECT_TRUE(Near(At(0, 0), Pixel{0, 200, 0, 255})) << Describe(At(0, 0));
+    EXPECT_TRUE(Near(At(-3.8f, 0), Pixel{96, 96, 96, 255})) << "the edge is blended over the black" << Describe(At(-3.8f, 0));
+}
+
 // An image larger than the frame is kept at no more than the frame's size, shape kept, and shows
 // the same picture: here 400x300 texels shown 100x75 pixels across a frame of 100x100.
 TEST_F(Backend, AnImageLargerThanTheFrameIsKeptAtTheFramesSizeAndShowsTheSamePicture) {
