@@ -159,6 +159,8 @@ struct RenderBackend::State {
     // Untextured triangles in software: polygons of one colour as rectangles of rows.
     void FillSoftware(std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
                       std::span<const int> indices, const RasterTarget& raster);
+    // The rows in spans, in one colour: blended in place on an off-screen target, else by SDL.
+    void FillRows(SDL_Color color);
     void SubmitGuarded(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
     // Two triangles that CopiesStraight took, as one rectangle.
     void DrawRectangle(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::array<int, 6> corners,

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "Engine/Render/BackendState.h"
+#include "Engine/Render/BlendFill.h"
 
 namespace Engine {
 namespace {
@@ -119,15 +120,23 @@ void RenderBackend::State::FillSoftware(std::span<const DrawVertex> corners, std
             outline.push_back(corners[static_cast<std::size_t>(indices[end - 1])].position);
             spans.clear();
             AppendSpans(outline, static_cast<int>(raster.size.x), static_cast<int>(raster.size.y), spans);
-            rows.clear();
-            for (const PixelRect& span : spans) rows.push_back({span.x, span.y, span.w, span.h});
-            SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
-            if (!rows.empty()) SDL_RenderFillRects(renderer, rows.data(), static_cast<int>(rows.size()));
+            FillRows(color);
             run = end;
         }
         fan = end;
     }
     DrawFitted(nullptr, corners, forms, indices.subspan(run), raster);
+}
+
+void RenderBackend::State::FillRows(SDL_Color color) {
+    if (surface && CanBlendFill(*surface) && SDL_GetRenderTarget(renderer) == nullptr) {
+        SDL_RenderFlush(renderer);  // what SDL still holds goes under the fill
+        return BlendFill(*surface, spans, color);
+    }
+    rows.clear();
+    for (const PixelRect& span : spans) rows.push_back({span.x, span.y, span.w, span.h});
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    if (!rows.empty()) SDL_RenderFillRects(renderer, rows.data(), static_cast<int>(rows.size()));
 }
 
 void RenderBackend::State::SubmitGuarded(SDL_Texture* texture, std::span<const SDL_Vertex> forms,
