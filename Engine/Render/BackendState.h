@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Engine/Assets/Typeface.h"
+#include "Engine/Core/SizedText.h"
 #include "Engine/Render/Clipping.h"
 #include "Engine/Render/PolygonSpans.h"
 #include "Engine/Render/RenderBackend.h"
@@ -93,16 +94,7 @@ struct RenderBackend::State {
         std::array<TextureEntry*, 2> textures{};
     };
     std::unordered_map<const Sprite*, SpriteTextures> bySprite;
-    // By size and text; looked up without copying the text.
-    using TextKey = std::pair<int, std::string_view>;
-    struct TextOrder {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            return TextKey{a.first, a.second} < TextKey{b.first, b.second};
-        }
-    };
-    std::map<std::pair<int, std::string>, TextEntry, TextOrder> texts;
+    BySizedText<TextEntry> texts;  // by size and text
     std::uint64_t frame = 0;
     std::vector<SDL_Vertex> vertices;
     std::vector<DrawVertex> fitted;  // triangles cut down for the rasteriser, three a triangle

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Engine/Assets/Typeface.h"
+#include "Engine/Core/SizedText.h"
 #include "Engine/UI/Keyboard.h"
 #include "Engine/UI/TextMetrics.h"
 
@@ -85,7 +86,7 @@ public:
     static constexpr std::size_t MostLines = 512;
 
     const float* Find(int pixels, std::string_view text) const {
-        const auto it = widths.find(Key{pixels, text});
+        const auto it = widths.find(std::pair{pixels, text});
         return it == widths.end() ? nullptr : &it->second;
     }
 
@@ -96,15 +97,7 @@ public:
     }
 
 private:
-    using Key = std::pair<int, std::string_view>;
-    struct Order {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            return Key{a.first, a.second} < Key{b.first, b.second};
-        }
-    };
-    std::map<std::pair<int, std::string>, float, Order> widths;
+    BySizedText<float> widths;
 };
 
 }  // namespace
