@@ -124,7 +124,8 @@ constexpr int ScreenWidth = 540;
 constexpr int ScreenHeight = 960;
 constexpr int LargeWidth = 1080;
 constexpr int LargeHeight = 1920;
-constexpr int DrawnFrames = 1200;  // ten seconds of play; drawing in software is slow
+constexpr int DrawnFrames = 1200;
+constexpr std::size_t CompletionFollowers = 8;  // ten seconds of play; drawing in software is slow
 
 double Now(clockid_t clock) {
     timespec t{};
@@ -226,6 +227,7 @@ struct Section {
     long long beginAllocations = 0;
     long long completionFrames = 0;
     long long completionAllocations = 0;
+    std::vector<std::size_t> completedAt;  // indices into cpu of the frames that completed a level
     // What the other threads (the ad network's, SDL's) allocated meanwhile.
     long long otherThreads = 0;
     int levels = 0;
@@ -284,6 +286,7 @@ Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int max
             section->beginAllocations += made;
         }
         if (completed) {
+            section->completedAt.push_back(section->cpu.size() - 1);
             ++section->completionFrames;
             section->completionAllocations += made;
         }
@@ -429,6 +432,20 @@ void ReportBesideMinimalSdl(const Section& drawn, const Section& undrawn, int wi
                 Percentile(drawn.cpu, 0.99) / Percentile(minimal, 0.99));
 }
 
+// The frame that completes a level hands the save to the writer and opens the level's panel;
+// it and the frames just after it (in next), against the 120 Hz frame of 8.3 ms.
+void ReportCompletion(const char* how, const Section& section, const Section& next) {
+    for (const std::size_t at : section.completedAt) {
+        std::vector<double> after(section.cpu.begin() + static_cast<std::ptrdiff_t>(at) + 1, section.cpu.end());
+        if (at + 1 == section.cpu.size()) after = next.cpu;
+        after.resize(std::min<std::size_t>(after.size(), CompletionFollowers));
+        std::printf("  the %s frame that completes a level%*s%.3f ms  (the %zu after it: at most %.3f ms)\n", how,
+                    static_cast<int>(9 - std::strlen(how)), "", section.cpu[at] * 1e3, after.size(),
+                    Percentile(after, 1.0) * 1e3);
+    }
+    if (section.completedAt.empty()) std::printf("  no level was completed\n");
+}
+
 // Steady play at one size, undrawn and then, with draw, drawn off-screen frame by frame as on a
 // phone, with the peak memory of the process once each is done.
 void PlayAt(int width, int height, int levels, std::uint64_t seed, bool draw, bool fullStacks) {
@@ -447,6 +464,7 @@ void PlayAt(int width, int height, int levels, std::uint64_t seed, bool draw, bo
     changeSites.Clear();
     const Section play = Play(game, bot, levels, true);
     Report("steady play after the first level, no drawing", play);
+    ReportCompletion("undrawn", play, {});
     ReportSites("steady frames", steadySites, fullStacks);
     ReportSites("level changes", changeSites, fullStacks);
     peak("so far");
@@ -462,6 +480,8 @@ void PlayAt(int width, int height, int levels, std::uint64_t seed, bool draw, bo
     peak("with drawing");
     ReportMemory(*backend);
     ReportBesideMinimalSdl(drawn, play, width, height);
+    const Section completing = Play(game, bot, 1, false, 1'000'000, &stage);
+    ReportCompletion("drawn", completing, Play(game, bot, 1, false, CompletionFollowers, &stage));
 }
 
 }  // namespace

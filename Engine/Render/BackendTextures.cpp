@@ -243,7 +243,7 @@ TTF_Font* RenderBackend::State::Font(int pixels) {
 }
 
 const RenderBackend::State::TextEntry* RenderBackend::State::Text(const TextRun& run) {
-    const TextKey key{run.pixelSize, run.text};
+    const std::pair<int, std::string_view> key{run.pixelSize, run.text};
     if (auto it = texts.find(key); it != texts.end()) {
         it->second.lastUsed = frame;
         return &it->second;

@@ -9,6 +9,7 @@
 #include "Engine/UI/Label.h"
 #include "Engine/UI/TextInput.h"
 #include "Engine/UI/TextMetrics.h"
+#include "Tests/Support/AllocationCount.h"
 #include "Tests/UI/UITesting.h"
 
 namespace UITest {
@@ -230,6 +231,17 @@ TEST(TextMetrics, WidthsGrowWithTheTextAndItsSize) {
     EXPECT_GT(TextWidth("WW", 30), one * 1.5f);
     EXPECT_NEAR(TextWidth("Board", 60), 2 * TextWidth("Board", 30), 3);
     EXPECT_LT(TextWidth("i", 30), one) << "the typeface is proportional";
+}
+
+// Labels are placed again every drawn frame: a line on screen must not be shaped anew each time.
+TEST(TextMetrics, ALineMeasuredBeforeIsMeasuredAgainWithoutAskingForMemory) {
+    const float first = TextWidth("Level 12", 44);
+    const float other = TextWidth("Level 12", 22);
+    const long long before = TestSupport::heapAllocations.load();
+    EXPECT_FLOAT_EQ(TextWidth("Level 12", 44), first);
+    EXPECT_FLOAT_EQ(TextWidth("Level 12", 22), other);
+    EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
+    EXPECT_GT(TextWidth("Level 123", 44), first) << "another line is measured, not taken for a known one";
 }
 
 }  // namespace
