@@ -34,6 +34,9 @@ constexpr double SearchSeconds = 1;      // the panels and the prompt, while mis
 constexpr double FirstCellSeconds = 1.5 * Engine::TimeState::FixedStep;
 constexpr double MinSecondsPerCell = 1.5 * Engine::TimeState::FixedStep;
 constexpr int MinStepsPerCell = 3;
+// A person's reaction to a board at rest and pace along a chain, for the human pace.
+constexpr double HumanReactionSeconds = 0.6;
+constexpr double HumanSecondsPerCell = 0.25;
 constexpr double HoldSeconds = 0.3;  // at the last token, at most, for the board to take the chain
 constexpr int SearchBudget = 20000;  // steps of the chain search per board
 constexpr float StillPixels = 0.5f;
@@ -70,7 +73,10 @@ bool Autoplay::PressableAt(const Engine::UI::Button* button, Engine::Vector2& ce
     return ButtonAt(centre) == button;
 }
 
-Autoplay::Autoplay() = default;
+Autoplay::Autoplay(AutoplayPace pace)
+    : pace(pace),
+      restSeconds(pace == AutoplayPace::Human ? HumanReactionSeconds : RestSeconds),
+      secondsPerCell(pace == AutoplayPace::Human ? HumanSecondsPerCell : MinSecondsPerCell) {}
 
 void Autoplay::BeforeFrame(Engine::InputState& live) {
     if (Engine::World::CurrentOrNull() == nullptr) return;
@@ -132,7 +138,7 @@ void Autoplay::Decide(Engine::InputState& live, double now) {
         restSince = now;
         return;
     }
-    if (now - restSince < RestSeconds) return;
+    if (now - restSince < restSeconds) return;
     if (!PlanChain(*board)) {
         if (!reportedStuck)
             Engine::Log::Warning("Autoplay: no chain of three like tokens on the board; waiting for one");
@@ -144,7 +150,7 @@ void Autoplay::Decide(Engine::InputState& live, double now) {
     resting = false;
     for (std::size_t i = 0; i < static_cast<std::size_t>(planLength); ++i) planPoints[i] = ScreenOf(*board, plan[i]);
     const double frame = std::max<double>(Engine::Time::UnscaledDeltaTime(), 1e-4);
-    stepsPerCell = std::max(MinStepsPerCell, static_cast<int>(std::ceil(MinSecondsPerCell / frame)));
+    stepsPerCell = std::max(MinStepsPerCell, static_cast<int>(std::ceil(secondsPerCell / frame)));
     dragBoard = board;
     live.FingerDown(FingerId, planPoints[0]);
     fingerDown = true;
@@ -293,6 +299,10 @@ bool Autoplay::PlanChain(const Game::Board& board) {
         bestTarget = std::min(size, MaxChain);
         if (size < Game::Board::MinSelectionCount || bestTarget * fill <= bestScore) continue;
         groupBest = 0;
+        if (pace == AutoplayPace::Human) {
+            WalkGreedily(size, budget);
+            continue;
+        }
         for (int i = 0; i < size && budget > 0 && groupBest != bestTarget; ++i)
             Search(queue[static_cast<std::size_t>(i)], 1, budget);
     }
@@ -305,14 +315,7 @@ void Autoplay::Search(int at, int length, int& budget) {
     path[static_cast<std::size_t>(length - 1)] = at;
     onPath[static_cast<std::size_t>(at)] = true;
     groupBest = std::max(groupBest, length);
-    if (length * fill > bestScore) {
-        bestScore = length * fill;
-        bestLength = length;
-        for (int i = 0; i < length; ++i) {
-            const int cell = path[static_cast<std::size_t>(i)];
-            plan[static_cast<std::size_t>(i)] = {cell % columns, cell / columns};
-        }
-    }
+    KeepIfBest(length);
     if (length < MaxChain) {
         for (const auto& d : Neighbours) {
             if (budget <= 0 || groupBest == bestTarget) break;
@@ -327,6 +330,43 @@ void Autoplay::Search(int at, int length, int& budget) {
         }
     }
     onPath[static_cast<std::size_t>(at)] = false;
+}
+
+void Autoplay::WalkGreedily(int size, int& budget) {
+    for (int start = 0; start < size && budget > 0 && groupBest != bestTarget; ++start) {
+        int length = 0;
+        int at = queue[static_cast<std::size_t>(start)];
+        while (at >= 0 && length < MaxChain) {
+            path[static_cast<std::size_t>(length++)] = at;
+            onPath[static_cast<std::size_t>(at)] = true;
+            int next = -1;
+            for (const auto& d : Neighbours) {
+                const int nx = at % columns + d[0], ny = at / columns + d[1];
+                if (nx < 0 || ny < 0 || nx >= columns || ny >= rows) continue;
+                const int n = ny * columns + nx;
+                --budget;
+                if (!onPath[static_cast<std::size_t>(n)] &&
+                    kinds[static_cast<std::size_t>(n)] == kinds[static_cast<std::size_t>(at)] && MayStep(at, n)) {
+                    next = n;
+                    break;
+                }
+            }
+            at = next;
+        }
+        for (int i = 0; i < length; ++i) onPath[static_cast<std::size_t>(path[static_cast<std::size_t>(i)])] = false;
+        groupBest = std::max(groupBest, length);
+        KeepIfBest(length);
+    }
+}
+
+void Autoplay::KeepIfBest(int length) {
+    if (length * fill <= bestScore) return;
+    bestScore = length * fill;
+    bestLength = length;
+    for (int i = 0; i < length; ++i) {
+        const int cell = path[static_cast<std::size_t>(i)];
+        plan[static_cast<std::size_t>(i)] = {cell % columns, cell / columns};
+    }
 }
 
 bool Autoplay::MayStep(int from, int to) const {

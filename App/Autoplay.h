@@ -17,6 +17,11 @@
 // diagonal step whose path would brush a third token of the same kind (which would join the
 // chain, or cut it back) is left out, unless the finger is too thin to reach it.
 //
+// At a human pace (AutoplayPace::Human, for the difficulty report) it reacts more slowly to a board
+// at rest, drags about 4 tokens a second, and takes the chain a person would see rather than the
+// best one: the most valuable group of like tokens, walked greedily from one of its tokens to a
+// like neighbour each time, never back.
+//
 // It keeps no clock of its own: waits are counted in game frames of real-time length (unscaled),
 // so a headless run repeats exactly. It allocates nothing once running. Main thread only.
 #include <array>
@@ -34,6 +39,8 @@
 
 namespace App {
 
+enum class AutoplayPace { Quick, Human };
+
 class Autoplay {
 public:
     // The finger's id on the live input.
@@ -41,7 +48,7 @@ public:
     // Cells of the longest chain it plans.
     static constexpr int MaxChain = 128;
 
-    Autoplay();
+    explicit Autoplay(AutoplayPace pace = AutoplayPace::Quick);
 
     // Where a press on the button would land: its centre on the screen, when it is fully shown,
     // able to react and the topmost thing under that point.
@@ -70,9 +77,17 @@ private:
     // Fills plan with the best chain on the board; false when there is none of three or more.
     bool PlanChain(const Game::Board& board);
     void Search(int at, int length, int& budget);
+    // The human pace's chain through the group in queue[0, size): the longest greedy walk from
+    // its tokens, within the budget.
+    void WalkGreedily(int size, int& budget);
+    // Makes path[0, length) the plan when it scores better than the best so far.
+    void KeepIfBest(int length);
     bool MayStep(int from, int to) const;
     Engine::Vector2 ScreenOf(const Game::Board& board, Cell cell) const;
 
+    AutoplayPace pace;
+    double restSeconds;
+    double secondsPerCell;
     Gesture gesture = Gesture::None;
     bool fingerDown = false;
     // Closes test ads that come up over the game, through their close button.

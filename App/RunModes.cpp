@@ -9,7 +9,7 @@ namespace App {
 
 RunModes::RunModes(RunModeOptions runOptions) : options(std::move(runOptions)) {
     if (!options.replay.empty()) replay = std::make_unique<InputReplay>(options.replay);
-    if (options.autoplay) bot = std::make_unique<Autoplay>();
+    if (options.autoplay) bot = std::make_unique<Autoplay>(options.pace);
 }
 
 RunModes::~RunModes() = default;

@@ -26,6 +26,7 @@ struct RunModeOptions {
     std::string record;
     std::string replay;
     bool autoplay = false;
+    AutoplayPace pace = AutoplayPace::Quick;
     int levels = 0;  // 0: no goal
 };
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -108,7 +109,8 @@ int Parse(int argc, char** argv, Options& options) {
     cli.add_option("--app-id", options.appId, "Store identifier of the game");
     cli.add_option("--scene", options.scene,
                    "Scene to start with, from Assets/Resources/Scenes: Game (the game, the default), BoardBuilder "
-                   "(the board builder: draw a board layout cell by cell and save it), Demo (the engine's demo)");
+                   "(the board builder: draw a board layout cell by cell, save it, play it, place it in a level), Playtest "
+                   "(the builder's Play opens it; on its own it goes back to the builder), Demo (the engine's demo)");
     cli.add_option_function<std::string>(
            "--window", [&](const std::string& size) { ReadSize(size, options); },
            fmt::format("Window (or headless frame) size in pixels, WIDTHxHEIGHT, {0}; default 540x960",
@@ -126,6 +128,13 @@ int Parse(int argc, char** argv, Options& options) {
     cli.add_option("--trace", options.runs.trace, "Write the run's events to this file, one JSON object a line");
     CLI::Option* autoplay =
         cli.add_flag("--autoplay", options.runs.autoplay, "A bot plays, as a person would, through synthetic touches");
+    const std::map<std::string, App::AutoplayPace> paces{{"quick", App::AutoplayPace::Quick},
+                                                         {"human", App::AutoplayPace::Human}};
+    cli.add_option("--bot-pace", options.runs.pace,
+                   "How the bot plays: quick (the default: the best chain, at once) or human (a person's "
+                   "reaction and pace, about 4 tokens a second, the chain in plain view)")
+        ->transform(CLI::CheckedTransformer(paces, CLI::ignore_case))
+        ->needs(autoplay);
     cli.add_option("--levels", options.runs.levels,
                    "End the run, with exit code 0, once it has completed this many levels")
         ->check(CLI::PositiveNumber);

@@ -25,4 +25,13 @@ void Keyboard::TakeEvents(std::vector<KeyboardEvent>& out) {
     out.swap(pending);
 }
 
+void Keyboard::PressShortcut(Shortcut shortcut) {
+    if (shortcuts.size() < MaxPending) shortcuts.push_back(shortcut);
+}
+
+void Keyboard::TakeShortcuts(std::vector<Shortcut>& out) {
+    out.clear();
+    out.swap(shortcuts);
+}
+
 }  // namespace Engine::UI

@@ -20,6 +20,10 @@ namespace Engine::UI {
 
 enum class EditKey { Backspace, Delete, Left, Right, Home, End, Submit };
 
+// Commands of a screen rather than of a field (Ctrl+Z, Ctrl+Y): they reach the keyboard whether or
+// not a field has the focus, and wait, at most MaxPending, until the screen takes them.
+enum class Shortcut { Undo, Redo };
+
 struct KeyboardEvent {
     std::string text;  // typed text (UTF-8); empty for an editing key
     EditKey key = EditKey::Submit;
@@ -47,8 +51,13 @@ public:
     // Moves what is waiting into out (cleared first).
     void TakeEvents(std::vector<KeyboardEvent>& out);
 
+    void PressShortcut(Shortcut shortcut);
+    // Moves the shortcuts waiting into out (cleared first).
+    void TakeShortcuts(std::vector<Shortcut>& out);
+
 private:
     std::vector<KeyboardEvent> pending;
+    std::vector<Shortcut> shortcuts;
     bool wanted = false;
     CurrentInstance<Keyboard>::Entry entry{*this};
 };

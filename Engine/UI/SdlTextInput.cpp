@@ -33,6 +33,20 @@ bool ToEditKey(SDL_Keycode key, EditKey& out) {
     }
 }
 
+// Ctrl (Cmd on a Mac) with Z undoes, with Shift+Z or Y redoes.
+bool ToShortcut(const SDL_Keysym& key, Shortcut& out) {
+    if ((key.mod & (KMOD_CTRL | KMOD_GUI)) == 0) return false;
+    if (key.sym == SDLK_z) {
+        out = (key.mod & KMOD_SHIFT) != 0 ? Shortcut::Redo : Shortcut::Undo;
+        return true;
+    }
+    if (key.sym == SDLK_y) {
+        out = Shortcut::Redo;
+        return true;
+    }
+    return false;
+}
+
 void FollowWish(bool wanted) {
     // Without video there is no text input to start (tests, headless runs).
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
@@ -92,6 +106,10 @@ bool SdlTextInput::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_TEXTINPUT: target.Type(event.text.text); return true;
         case SDL_KEYDOWN: {
+            if (Shortcut shortcut; ToShortcut(event.key.keysym, shortcut)) {
+                target.PressShortcut(shortcut);
+                return true;
+            }
             EditKey key;
             if (!ToEditKey(event.key.keysym.sym, key)) return false;
             target.Press(key);

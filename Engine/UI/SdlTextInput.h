@@ -8,7 +8,7 @@
 // While it lives it watches SDL's events as the window's pump reads them (an SDL event watch, so
 // the window's own loop needs no change) and writes SDL_TEXTINPUT text and the editing keys
 // (Backspace, Delete, arrows left and right, Home, End, Return and keypad Enter) into the
-// keyboard. It follows the keyboard's wish for text: SDL's text input (and a phone's on-screen
+// keyboard, and Ctrl+Z / Ctrl+Y (Cmd on a Mac; Ctrl+Shift+Z too) as the Undo and Redo shortcuts. It follows the keyboard's wish for text: SDL's text input (and a phone's on-screen
 // keyboard) is on only while a field has the focus. Composition of text in an input method
 // (SDL_TEXTEDITING) is not shown; the composed text arrives as typed text.
 union SDL_Event;

@@ -102,7 +102,9 @@ void GameManager::OnApplicationQuit() { SaveGame(); }
 
 void GameManager::LoadSave() { save = Utils::Storage::Read<GameSave>(); }
 
-void GameManager::SaveGame() { Utils::Storage::Write(save); }
+void GameManager::SaveGame() {
+    if (storesProgress) Utils::Storage::Write(save);
+}
 
 int GameManager::ChooseLevelPosition() {
     const int count = static_cast<int>(levels.size());
@@ -132,6 +134,7 @@ int GameManager::ChooseLevelPosition() {
 }
 
 void GameManager::StartGame() {
+    if (onlyLevel) return Begin(onlyLevel);
     if (levels.empty()) {
         Engine::Log::Error("StartGame: there are no levels under \"Levels\"");
         return;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Engine/Assets/Asset.h"
@@ -78,7 +79,11 @@ public:
     int LevelsCompletedDuringSession() const { return levelsCompletedDuringSession; }
 
     void LoadSave();
+    // Stores the record, unless storing is off (a playtest, whose progress is never kept).
     void SaveGame();
+    void SetStoresProgress(bool stores) { storesProgress = stores; }
+    // From now on StartGame plays this level, whatever the progress; none for the level list.
+    void PlayOnly(Engine::AssetPtr<Level> level) { onlyLevel = std::move(level); }
     // Plays the levels in order once, then from shuffleLevelStartingFromNumber on at random.
     void StartGame();
     // Throws Engine::InvalidPathException "Level <number> not found" when the level has no
@@ -120,6 +125,9 @@ private:
     Engine::NotCopied<Engine::Handle<Services::AnalyticsManager>> analyticsManager;
     Engine::NotCopied<std::vector<Engine::AssetPtr<Level>>> levels;
     Engine::NotCopied<GameSave> save;
+    // A playtest's: progress kept unstored, and the one level StartGame plays.
+    Engine::NotCopied<bool, true> storesProgress;
+    Engine::NotCopied<Engine::AssetPtr<Level>> onlyLevel;
 };
 
 }  // namespace Game

@@ -15,6 +15,7 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/Image.h"
 #include "Engine/UI/Keyboard.h"
 #include "Engine/UI/Layout.h"
 #include "Engine/UI/UIComponents.h"
@@ -122,6 +123,13 @@ protected:
         for (const auto& entry : builder->Palette())
             if (entry.cell->Name() == kind) return *entry.btn;
         throw std::runtime_error("no kind " + kind + " in the palette");
+    }
+    // The image that shows a palette entry's kind: its "Icon", apart from the tinted plate.
+    static Engine::UI::Image& IconOf(const Engine::UI::Button& entry) {
+        const Engine::GameObject* icon = entry.gameObject().FindChild("Icon");
+        if (icon == nullptr || icon->GetComponent<Engine::UI::Image>() == nullptr)
+            throw std::runtime_error(entry.gameObject().Name() + " has no icon");
+        return *icon->GetComponent<Engine::UI::Image>();
     }
     // The picture a kind's token view shows.
     static Engine::AssetPtr<Engine::Sprite> PictureOf(const std::string& kind) {

@@ -52,6 +52,49 @@ TEST_F(Painting, SelectingMovesTheGreenTintAndSelectingAgainClearsIt) {
     EXPECT_TRUE(Marked().empty());
 }
 
+TEST_F(Painting, ASelectedKindKeepsItsOwnPictureAndColoursBehindTheGreenTint) {
+    Open();
+    for (const char* kind : {"Red", "Blue"}) {
+        ClickPalette(kind);
+        EXPECT_EQ(TintOf(kind), Green) << kind;
+        EXPECT_EQ(IconOf(PaletteButton(kind)).color, White) << kind << ": the tint must not recolour the kind";
+        EXPECT_EQ(IconOf(PaletteButton(kind)).sprite, PictureOf(kind)) << kind;
+    }
+}
+
+TEST_F(Painting, CtrlZUndoesPaintsAndClearsAndCtrlYRedoesThemUntilTheNextEdit) {
+    OpenEmptied();
+    ClickPalette("Red");
+    ClickCell(0, 0);
+    ClickCell(1, 0);
+    ClickCell(0, 0);  // cleared again
+    ASSERT_EQ(Painted(), (std::vector<std::string>{"...", ".R."}));
+    using Engine::UI::Shortcut;
+    struct Step {
+        Shortcut key;
+        std::vector<std::string> painted;
+    };
+    for (const Step& step : {Step{Shortcut::Undo, {"...", "RR."}}, Step{Shortcut::Undo, {"...", "R.."}},
+                             Step{Shortcut::Redo, {"...", "RR."}}, Step{Shortcut::Undo, {"...", "R.."}},
+                             Step{Shortcut::Undo, {"...", "..."}}, Step{Shortcut::Undo, {"...", "..."}},
+                             Step{Shortcut::Redo, {"...", "R.."}}}) {
+        keyboard.PressShortcut(step.key);
+        Frames(1);
+        EXPECT_EQ(Painted(), step.painted) << (step.key == Shortcut::Undo ? "undo" : "redo");
+    }
+    EXPECT_EQ(ShownOn(0, 0), PictureOf("Red"));
+    EXPECT_EQ(ShownOn(1, 0), builder->emptySprite);
+    // A new paint forgets what was undone; another board forgets everything.
+    ClickCell(2, 1);
+    keyboard.PressShortcut(Shortcut::Redo);
+    Frames(1);
+    EXPECT_EQ(Painted(), (std::vector<std::string>{"..R", "R.."}));
+    ClickBoard("Blank");
+    keyboard.PressShortcut(Shortcut::Undo);
+    Frames(1);
+    EXPECT_EQ(Painted(), (std::vector<std::string>{"...", "..."}));
+}
+
 TEST_F(Painting, WithNothingSelectedAnEmptyCellStaysEmptyAndAPaintedOneIsCleared) {
     Open();
     ClickBoard("Board 1");

@@ -42,7 +42,7 @@ TEST_F(SetUp, ListsEveryBoardAndKindInTheLoadersOrderAndHidesTheTemplates) {
     for (const auto& entry : builder->Palette()) {
         kinds.push_back(entry.cell->Name());
         // The picture of the kind's template, white until selected.
-        EXPECT_EQ(entry.btn->TargetImage()->sprite, PictureOf(entry.cell->Name())) << entry.cell->Name();
+        EXPECT_EQ(IconOf(*entry.btn).sprite, PictureOf(entry.cell->Name())) << entry.cell->Name();
         EXPECT_EQ(entry.btn->TargetImage()->color, Engine::Color::White());
         EXPECT_EQ(entry.btn->gameObject().Parent(), builder->selectCellButton->gameObject().Parent());
         EXPECT_EQ(entry.btn->gameObject().LocalScale(), Engine::Vector3::One());
@@ -69,7 +69,7 @@ TEST_F(SetUp, AKindShowsTheTokensOwnPictureEvenWhenItsHighlightComesFirst) {
     WriteBoard("Ringed", BoardText(1, 1, Cell("Ringed", 0, 0)));
     Open();
     const auto star = Engine::Resources::Load<Engine::Sprite>("Sprites/Star");
-    EXPECT_EQ(PaletteButton("Ringed").TargetImage()->sprite, star);
+    EXPECT_EQ(IconOf(PaletteButton("Ringed")).sprite, star);
     ClickBoard("Ringed");
     EXPECT_EQ(builder->CellAt(0, 0).btn->TargetImage()->sprite, star);
 }

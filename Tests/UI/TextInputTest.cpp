@@ -173,6 +173,38 @@ SDL_Event KeyDown(SDL_Keycode key) {
     return e;
 }
 
+TEST(SdlTextInputTranslation, CtrlZAndCtrlYAreShortcutsWithOrWithoutAFocusedField) {
+    Keyboard keyboard;
+    SdlTextInput typing(keyboard);
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        bool shortcut;
+        Shortcut expected;
+    };
+    const Case cases[] = {{SDLK_z, KMOD_LCTRL, true, Shortcut::Undo},   {SDLK_z, KMOD_RCTRL, true, Shortcut::Undo},
+                          {SDLK_z, KMOD_LGUI, true, Shortcut::Undo},    {SDLK_y, KMOD_LCTRL, true, Shortcut::Redo},
+                          {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, true, Shortcut::Redo},
+                          {SDLK_z, KMOD_NONE, false, Shortcut::Undo},   {SDLK_x, KMOD_LCTRL, false, Shortcut::Undo}};
+    for (bool focused : {false, true}) {
+        keyboard.SetTextWanted(focused);
+        for (const Case& c : cases) {
+            SDL_Event e = KeyDown(c.key);
+            e.key.keysym.mod = c.mod;
+            typing.Handle(e);
+            std::vector<Shortcut> taken;
+            keyboard.TakeShortcuts(taken);
+            EXPECT_EQ(taken.size(), c.shortcut ? 1u : 0u) << c.key << " mod " << c.mod << " focused " << focused;
+            if (c.shortcut && taken.size() == 1) {
+                EXPECT_EQ(taken[0], c.expected);
+            }
+        }
+    }
+    std::vector<KeyboardEvent> events;
+    keyboard.TakeEvents(events);
+    EXPECT_TRUE(events.empty()) << "a shortcut is not typing";
+}
+
 TEST(SdlTextInputTranslation, TextAndEditingKeysReachTheKeyboard) {
     Keyboard keyboard;
     SdlTextInput typing(keyboard);

@@ -5,10 +5,14 @@
 
 Reads the art's manifests (Sprites/Tokens/tokens.json, Sprites/Pictures/pictures.json), so run it
 again after the art changes. The output is the same on every run and every machine.
+
+Boards a designer saved in the board builder are kept (laid out as this tool lays out its own), and
+so is the board a designer placed in a level, while that board exists.
 """
 import argparse
 import json
 import os
+import re
 import sys
 
 from . import boards, jsonfmt, pictures, scene, tokens
@@ -20,6 +24,9 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 OWNED_FOLDERS = ["Tokens", "Boards", "Levels", "Prefabs/Tokens", "Prefabs/Levels", "Animations", "Materials"]
 FILL_SOUND = "Sounds/Fill"
 MIN_FIRST_CHAIN = 4  # a new board always offers a chain at least this long
+# A board the builder made: its plain name (the builder's rule) and the most a file may hold.
+DESIGNER_BOARD = re.compile(r"Boards/[A-Za-z0-9_-](?:[A-Za-z0-9 _-]{0,62}[A-Za-z0-9_-])?")
+MAX_RECORD_BYTES = 1 << 20
 
 
 def board_record(number, rows, kind_names):
@@ -47,6 +54,53 @@ def board_record(number, rows, kind_names):
             cells.append({"token": token, "position": {"x": x, "y": y}})
     return {"width": width, "height": height, "possibleTokens": [f"Tokens/{k}" for k in kind_names],
             "cells": cells}
+
+
+def read_record(root, path):
+    """The JSON object in a content file, or None when there is none; a file too large or not an
+    object stops the build with its name, and is left as it is."""
+    full = os.path.join(root, path)
+    if not os.path.isfile(full):
+        return None
+    if os.path.getsize(full) > MAX_RECORD_BYTES:
+        raise ValueError(f"{path}: larger than {MAX_RECORD_BYTES} bytes; left as it is")
+    with open(full, encoding="utf-8") as f:
+        try:
+            record = json.load(f)
+        except (ValueError, RecursionError) as error:
+            raise ValueError(f"{path}: not JSON ({error}); left as it is") from None
+    if not isinstance(record, dict):
+        raise ValueError(f"{path}: not a JSON object; left as it is")
+    return record
+
+
+def designer_boards(root, generated):
+    """Boards a designer made in the builder (any board this tool does not make): kept as they are,
+    laid out as this tool lays out its own, so the builder's files are already up to date."""
+    found = {}
+    base = os.path.join(root, "Boards")
+    for name in sorted(os.listdir(base)) if os.path.isdir(base) else []:
+        path = f"Boards/{name}"
+        if not name.endswith(".json") or path in generated:
+            continue
+        record = read_record(root, path)
+        if not DESIGNER_BOARD.fullmatch(path[:-len(".json")]) or not {"width", "height", "cells"} <= record.keys():
+            raise ValueError(f"{path}: not a board the builder makes (a plain name, width, height, cells)")
+        found[path] = record
+    return found
+
+
+def placed_board(root, number, default):
+    """The board a designer placed in level `number` with the builder, while that board exists;
+    else the level's own board."""
+    try:
+        record = read_record(root, f"Levels/Level {number}.json") or {}
+    except ValueError:
+        return default
+    board = record.get("board")
+    if isinstance(board, str) and DESIGNER_BOARD.fullmatch(board) and os.path.isfile(os.path.join(root, board + ".json")):
+        return board
+    return default
 
 
 def kinds_for(number, rows):
@@ -86,11 +140,14 @@ def outputs(root):
             raise ValueError(f"picture {number} has {len(entry['elements'])} elements, not 3 to 6")
         boards.check(number, rows)
         files[f"Boards/Board {number}.json"] = board_record(number, rows, kinds_for(number, rows))
-        files[f"Levels/Level {number}.json"] = {"number": number, "board": f"Boards/Board {number}", "attempts": 0}
+        board = placed_board(root, number, f"Boards/Board {number}")
+        files[f"Levels/Level {number}.json"] = {"number": number, "board": board, "attempts": 0}
         files[f"Prefabs/Levels/Level {number}.json"] = pictures.prefab(entry, picture_manifest, FILL_SOUND)
 
+    files.update(designer_boards(root, files))
     files["GameSettings.json"] = scene.settings()
     files["Scenes/Game.json"] = scene.game_scene([kinds[k] for k in tokens.KIND_ORDER])
+    files["Scenes/Playtest.json"] = scene.playtest_scene([kinds[k] for k in tokens.KIND_ORDER])
     return {path: jsonfmt.text(content) for path, content in files.items()}
 
 
@@ -112,7 +169,11 @@ def main(argv=None):
     parser.add_argument("--check", action="store_true", help="only compare with the files on disk")
     parser.add_argument("--root", default=ROOT, help=argparse.SUPPRESS)
     args = parser.parse_args(argv)
-    files = outputs(args.root)
+    try:
+        files = outputs(args.root)
+    except ValueError as error:
+        print(f"build-levels: {error}", file=sys.stderr)
+        return 1
     old = stale(args.root, files)
     changed = []
     for path, content in files.items():

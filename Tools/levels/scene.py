@@ -10,7 +10,7 @@ the board's area: the picture beside the board when that shows them larger, the 
 always clear.
 The interface is a 1080x1920 canvas over the game; panels are centred over a dimmed game.
 """
-from .objects import comp, curve, key, obj, rgba, vec2
+from .objects import comp, curve, key, obj, rgba, vec2, vec3
 
 CAMERA_SIZE = 8
 LEVEL_POINT = (0, 4.25)
@@ -266,6 +266,20 @@ def game_scene(kinds):
         obj("Hint", [comp("Hint", board="Board", panels=HINT_PANELS, pulseSize=0.14, pulsePeriod=1.1)]),
         interface(kinds),
     ]}
+
+
+def playtest_scene(kinds):
+    """The game scene with a Back button over everything and the Playtest component: the builder's
+    Play opens it on the board being drawn, and Back returns to the builder."""
+    scene = game_scene(kinds)
+    ui = next(o for o in scene["objects"] if o["name"] == "Interface")
+    back = button("Back Button", "Back", 0, secondary=True)
+    back["position"] = vec3(40, -40)
+    back["components"][0] = comp("RectTransform", anchorMin=vec2(0, 1), anchorMax=vec2(0, 1), pivot=vec2(0, 1),
+                                 size=vec2(300, 130))
+    ui["children"].append(back)
+    scene["objects"].append(obj("Playtest", [comp("Playtest", backButton="Interface/Back Button")]))
+    return scene
 
 
 def background_material():

@@ -1,6 +1,7 @@
 #include "Scripts/Game/Tools/BoardBuilder.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 
@@ -15,7 +16,10 @@
 #include "Engine/UI/Image.h"
 #include "Scripts/Game/BoardChains.h"
 #include "Scripts/Game/TokenView.h"
+#include "Scripts/Game/Level.h"
 #include "Scripts/Game/Tools/BoardStore.h"
+#include "Scripts/Game/Tools/LevelStore.h"
+#include "Scripts/Game/Tools/Playtest.h"
 
 namespace Game::Tools {
 namespace {
@@ -27,6 +31,7 @@ using Engine::UI::RectTransform;
 constexpr Engine::Color SELECTED_TINT{0, 1, 0, 1};
 constexpr Engine::Color UNSELECTED_TINT{1, 1, 1, 1};
 constexpr std::string_view SELECTED_MARK = "Selected";
+constexpr std::string_view ICON = "Icon";
 
 // The tint on the entry's image, and its "Selected" mark when it has one: a green tint alone does
 // not show on a green kind.
@@ -95,11 +100,26 @@ void BoardBuilder::Start() {
         newBoardName->OnValueChanged.Subscribe([self](const std::string&) {
             if (self) self->Edited();
         });
+    if (playButton)
+        playButton->OnClick.Subscribe([self] {
+            if (self) self->PlayBoard();
+        });
+    if (placeButton)
+        placeButton->OnClick.Subscribe([self] {
+            if (self) self->PlaceInLevel();
+        });
     for (const Engine::Handle<Button>* template_ : {&cellPrefab, &selectCellButton, &boardButton})
         if (*template_) (*template_)->gameObject().SetActive(false);
 
+    Engine::UI::Keyboard::Current().TakeShortcuts(shortcuts);  // pressed before the builder opened
     RefreshBoardList();
     BuildPalette();
+    if (std::optional<PlaytestSession> back = Playtest::TakeReturned()) {
+        if (levelNumber) levelNumber->SetText(std::to_string(back->pictureLevel));
+        ShowRecord(*back->board, back->boardName);
+        ShowLevelsUsing(BoardStore::FindStored(back->boardName).value_or(""));
+        Tell(fmt::format("Back from playing \"{0}\"", back->boardName), false);
+    }
 }
 
 void BoardBuilder::RefreshBoardList() {
@@ -131,7 +151,11 @@ void BoardBuilder::BuildPalette() {
         GameObject& copy = CopyOf(*selectCellButton, selectCellButton->gameObject().Parent());
         copy.SetName(token->Name());
         Button* button = copy.GetComponent<Button>();
-        if (auto* image = button->TargetImage()) image->sprite = SpriteOf(token);
+        // The kind shows on the entry's "Icon" when it has one, apart from the image that is tinted
+        // on selection, so a selected kind keeps its own colours.
+        GameObject* icon = copy.FindChild(ICON);
+        Engine::UI::Image* image = icon != nullptr ? icon->GetComponent<Engine::UI::Image>() : button->TargetImage();
+        if (image != nullptr) image->sprite = SpriteOf(token);
         const PaletteEntry entry{button, token};
         button->OnClick.Subscribe([self, entry] {
             if (self) self->SelectCell(entry);
@@ -170,11 +194,18 @@ void BoardBuilder::LoadBoard(const std::string& boardName) {
                     true);
     if (!grid || !cellPrefab) return Tell("The builder has no grid or cell to draw with", true);
 
-    if (newBoardName) newBoardName->SetText(record->Name());
+    ShowRecord(*record, record->Name());
+    ShowLevelsUsing(boardName);
+}
+
+void BoardBuilder::ShowRecord(const BoardConfiguration& record, const std::string& name) {
+    if (newBoardName) newBoardName->SetText(name);
     Edited();
-    width = record->width;
-    height = record->height;
+    width = record.width;
+    height = record.height;
     ClearGrid();
+    done.clear();
+    undone.clear();
     board.emplace(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 
     const float s = FitGrid();
@@ -202,7 +233,7 @@ void BoardBuilder::LoadBoard(const std::string& boardName) {
 
     std::string skipped;
     int skippedCount = 0;
-    for (const CellPosition& entry : record->cells) {
+    for (const CellPosition& entry : record.cells) {
         const Vector2Int at = entry.position;
         if (at.x < 0 || at.x >= width || at.y < 0 || at.y >= height) {
             skipped += fmt::format("{0}({1}, {2})", skippedCount++ == 0 ? "" : ", ", at.x, at.y);
@@ -214,11 +245,11 @@ void BoardBuilder::LoadBoard(const std::string& boardName) {
     }
     if (skippedCount > 0) {
         Engine::Log::Warning(fmt::format("Board builder: \"{0}\" has cells outside its {1}x{2} grid, skipped: {3}",
-                                         record->Path(), width, height, skipped));
+                                         record.Path().empty() ? name : record.Path(), width, height, skipped));
         return Tell(fmt::format("Skipped {0} cells outside {1}x{2}; a save drops them", skippedCount, width, height),
                     true);
     }
-    Tell(fmt::format("Loaded \"{0}\"", boardName), false);
+    Tell(fmt::format("Loaded \"{0}\"", name), false);
 }
 
 float BoardBuilder::FitGrid() {
@@ -251,16 +282,40 @@ void BoardBuilder::SelectCell(const PaletteEntry& entry) {
 
 void BoardBuilder::OnCellClick(int x, int y) {
     if (!board || x < 0 || x >= width || y < 0 || y >= height) return;
-    BuilderCell& cell = (*board)[Index(x, y)];
-    if (cell.token) {
-        ShowOn(cell, emptySprite);
-        cell.token = nullptr;
-        Edited();
-    } else if (selectedCell) {
-        ShowOn(cell, SpriteOf(selectedCell->cell));
-        cell.token = selectedCell->cell;
-        Edited();
+    const Engine::AssetPtr<Token> before = (*board)[Index(x, y)].token;
+    Engine::AssetPtr<Token> after;
+    if (!before) {
+        if (!selectedCell) return;
+        after = selectedCell->cell;
     }
+    SetCell(x, y, after);
+    if (done.size() == MAX_HISTORY) done.erase(done.begin());
+    done.push_back({x, y, before, after});
+    undone.clear();
+}
+
+void BoardBuilder::SetCell(int x, int y, const Engine::AssetPtr<Token>& token) {
+    BuilderCell& cell = (*board)[Index(x, y)];
+    ShowOn(cell, token ? SpriteOf(token) : emptySprite);
+    cell.token = token;
+    Edited();
+}
+
+void BoardBuilder::Undo() { MoveEdit(done, undone, false); }
+
+void BoardBuilder::Redo() { MoveEdit(undone, done, true); }
+
+void BoardBuilder::MoveEdit(std::vector<CellEdit>& from, std::vector<CellEdit>& to, bool redo) {
+    if (from.empty() || !board) return;
+    const CellEdit edit = from.back();
+    from.pop_back();
+    SetCell(edit.x, edit.y, redo ? edit.after : edit.before);
+    to.push_back(edit);
+}
+
+void BoardBuilder::Update() {
+    Engine::UI::Keyboard::Current().TakeShortcuts(shortcuts);
+    for (const Engine::UI::Shortcut shortcut : shortcuts) shortcut == Engine::UI::Shortcut::Undo ? Undo() : Redo();
 }
 
 BoardConfiguration BoardBuilder::BuildBoard() const {
@@ -309,7 +364,60 @@ void BoardBuilder::SaveBoard() {
     // A replaced board must not be served from the cache, and the list must show a new one.
     Engine::Resources::UnloadAll();
     RefreshBoardList();
+    ShowLevelsUsing(name);
+    // The click on Save took the focus; a designer saving variants goes on typing names.
+    if (newBoardName) newBoardName->Focus();
     Tell(stored ? fmt::format("Replaced \"{0}\"", name) : fmt::format("Saved \"{0}\"", name), false);
+}
+
+void BoardBuilder::PlayBoard() {
+    if (!board) return Tell("Load a board first: there is no grid to play", true);
+    PlaytestSession session;
+    session.board = std::make_shared<const BoardConfiguration>(BuildBoard());
+    session.boardName = newBoardName ? newBoardName->Text() : std::string();
+    session.pictureLevel = PlaytestLevel();
+    if (!Playtest::Open(std::move(session))) Tell("The playtest scene could not be opened", true);
+}
+
+std::optional<int> BoardBuilder::TypedLevel() const {
+    if (!levelNumber) return std::nullopt;
+    const std::string& text = levelNumber->Text();
+    if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoi(text);
+}
+
+int BoardBuilder::PlaytestLevel() const {
+    const auto levels = Engine::Resources::LoadAll<Level>(LevelStore::FOLDER);
+    const std::optional<int> typed = TypedLevel();
+    if (typed && std::any_of(levels.begin(), levels.end(), [&](const auto& l) { return l->number == *typed; }))
+        return *typed;
+    if (!loadedName.empty())
+        if (const std::vector<int> using_ = LevelStore::LevelsUsing(loadedName); !using_.empty()) return using_.front();
+    int first = 1;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (i == 0 || levels[i]->number < first) first = levels[i]->number;
+    return first;
+}
+
+void BoardBuilder::PlaceInLevel() {
+    const std::optional<int> number = TypedLevel();
+    if (!number) return Tell("Type the number of the level to place the board in", true);
+    const std::string name = newBoardName ? newBoardName->Text() : std::string();
+    std::string failure;
+    if (!LevelStore::PlaceBoard(*number, name, failure))
+        return Tell(fmt::format("Could not place \"{0}\" in level {1}: {2}", name, *number, failure), true);
+    ShowLevelsUsing(name);
+    Tell(fmt::format("Level {0} now plays \"{1}\"", *number, name), false);
+}
+
+void BoardBuilder::ShowLevelsUsing(const std::string& name) {
+    loadedName = name;
+    if (!levelsLabel) return;
+    std::string numbers;
+    for (const int number : name.empty() ? std::vector<int>{} : LevelStore::LevelsUsing(name))
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
+    levelsLabel->text = numbers.empty() ? "Played in no level" : "Played in levels " + numbers;
 }
 
 const BuilderCell& BoardBuilder::CellAt(int x, int y) const {

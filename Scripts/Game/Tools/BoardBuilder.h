@@ -6,7 +6,8 @@
 // buttons; a click on a cell clears it if it holds a kind, else paints the selected kind on it.
 // A kind shows as the picture its token view shows (not its highlight, which may come first).
 // The selected palette entry's image is tinted green, the others white; a child of the entry named
-// "Selected", when there is one, shows only on the selected entry.
+// "Selected", when there is one, shows only on the selected entry. An entry with a child "Icon"
+// shows its kind there, apart from the tinted image, so a tint never recolours the kind.
 // Save turns the grid into a board record and keeps it as "Boards/<name>", the name typed in
 // newBoardName, where the game and the list find it at once.
 //
@@ -23,6 +24,15 @@
 // authored, so a tall board stays inside the grid too. The grid is then fitted to the cells (s width
 // by s height, centred where the authored grid was), and cell (x, y) sits at (s x, s y) from its
 // bottom left.
+//
+// Play opens a playtest (Playtest) of the grid as drawn, saved or not, with the picture of the level
+// typed in levelNumber, else of the first level that plays the loaded board, else of the first
+// level; Back returns here with the grid, its name and that level as they were. Place makes the
+// level typed in levelNumber play the stored board named in newBoardName (LevelStore), and
+// levelsLabel lists the levels that play the loaded board.
+//
+// Undo (Ctrl+Z) takes back the last paint or clear, Redo (Ctrl+Y) does it again; a new paint or
+// clear forgets what was undone, and showing another board forgets both.
 // Main thread only.
 #include <optional>
 #include <string>
@@ -34,6 +44,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Handle.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/Keyboard.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/TextInput.h"
@@ -68,6 +79,10 @@ public:
     Engine::Handle<Engine::UI::TextInput> newBoardName;
     Engine::Handle<Engine::UI::RectTransform> grid;
     Engine::Handle<Engine::UI::Label> messageLabel;
+    Engine::Handle<Engine::UI::Button> playButton;
+    Engine::Handle<Engine::UI::Button> placeButton;
+    Engine::Handle<Engine::UI::TextInput> levelNumber;
+    Engine::Handle<Engine::UI::Label> levelsLabel;
     // The grid's size; a loaded board's replaces it.
     int width = 7;
     int height = 7;
@@ -78,8 +93,16 @@ public:
     void SelectCell(const PaletteEntry& entry);
     // Clears the cell at column x, row y, or paints the selected kind on it.
     void OnCellClick(int x, int y);
+    void Undo();
+    void Redo();
     // Keeps the grid as the board named in newBoardName, after the checks above.
     void SaveBoard();
+    // Plays the grid as drawn (see above); ignored before a board is loaded.
+    void PlayBoard();
+    // Makes the level in levelNumber play the board named in newBoardName, which must be stored.
+    void PlaceInLevel();
+    // The level whose picture a playtest paints.
+    int PlaytestLevel() const;
 
     // The record the grid describes: every cell, column by column and from row 0 upwards, and
     // each kind on the grid once, in the order of that walk. Empty when no board is loaded.
@@ -103,17 +126,37 @@ public:
             Field("boardButton", &BoardBuilder::boardButton),
             Field("selectCellButton", &BoardBuilder::selectCellButton),
             Field("newBoardName", &BoardBuilder::newBoardName), Field("grid", &BoardBuilder::grid),
-            Field("messageLabel", &BoardBuilder::messageLabel), Field("width", &BoardBuilder::width),
+            Field("messageLabel", &BoardBuilder::messageLabel), Field("playButton", &BoardBuilder::playButton),
+            Field("placeButton", &BoardBuilder::placeButton), Field("levelNumber", &BoardBuilder::levelNumber),
+            Field("levelsLabel", &BoardBuilder::levelsLabel), Field("width", &BoardBuilder::width),
             Field("height", &BoardBuilder::height));
     }
 
 protected:
     void Start() override;
+    void Update() override;
 
 private:
+    static constexpr std::size_t MAX_HISTORY = 1000;
+    // One paint or clear: the cell and its kind before and after.
+    struct CellEdit {
+        int x = 0, y = 0;
+        Engine::AssetPtr<Token> before, after;
+    };
+
     // What a token kind looks like: the picture of the token view on its template's root, else the
     // sprite of the first sprite renderer in the template.
     static Engine::AssetPtr<Engine::Sprite> SpriteOf(const Engine::AssetPtr<Token>& token);
+    // Shows the record in the grid; the name goes into newBoardName.
+    void ShowRecord(const BoardConfiguration& record, const std::string& name);
+    // Lists on levelsLabel the levels that play the board of that name.
+    void ShowLevelsUsing(const std::string& name);
+    // The level number typed in levelNumber, when it is one.
+    std::optional<int> TypedLevel() const;
+    // Takes the last edit of from back (or, redoing, again) and keeps it on to.
+    void MoveEdit(std::vector<CellEdit>& from, std::vector<CellEdit>& to, bool redo);
+    // Puts the kind (or none) on the cell and shows it.
+    void SetCell(int x, int y, const Engine::AssetPtr<Token>& token);
     void ShowOn(const BuilderCell& cell, const Engine::AssetPtr<Engine::Sprite>& sprite) const;
     void RefreshBoardList();
     void BuildPalette();
@@ -139,6 +182,11 @@ private:
     // The grid's authored size and position, which every fitting starts from.
     std::optional<std::pair<Engine::Vector2, Engine::Vector3>> authoredGrid;
     int edits = 0;
+    std::vector<CellEdit> done;
+    std::vector<CellEdit> undone;
+    std::vector<Engine::UI::Shortcut> shortcuts;  // taken from the keyboard each frame
+    // The stored board last loaded or saved, whose levels levelsLabel lists.
+    std::string loadedName;
 };
 
 }  // namespace Game::Tools

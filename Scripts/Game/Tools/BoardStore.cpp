@@ -10,6 +10,7 @@
 #include "Engine/Assets/AtomicFile.h"
 #include "Engine/Assets/Json.h"
 #include "Engine/Assets/Resources.h"
+#include "Scripts/Game/Tools/ContentText.h"
 
 namespace Game::Tools {
 namespace fs = std::filesystem;
@@ -70,25 +71,7 @@ std::optional<std::string> BoardStore::FindStored(std::string_view name) {
     return std::nullopt;
 }
 
-std::string BoardStore::ToText(const BoardConfiguration& record) {
-    const Engine::OrderedJson json = Engine::ToJson(record);
-    std::string text = "{\n";
-    bool firstMember = true;
-    for (const auto& [key, value] : json.items()) {
-        if (!firstMember) text += ",\n";
-        firstMember = false;
-        text += "  " + Engine::OrderedJson(key).dump() + ": ";
-        if (value.is_array() && !value.empty() && value.front().is_object()) {
-            text += "[\n";
-            for (std::size_t i = 0; i < value.size(); ++i)
-                text += "    " + value[i].dump() + (i + 1 < value.size() ? ",\n" : "\n");
-            text += "  ]";
-        } else {
-            text += value.dump();
-        }
-    }
-    return text + "\n}\n";
-}
+std::string BoardStore::ToText(const BoardConfiguration& record) { return ContentText::Of(Engine::ToJson(record)); }
 
 bool BoardStore::Write(std::string_view name, const BoardConfiguration& record, std::string& failure) {
     if (const std::string problem = CheckName(name); !problem.empty()) {

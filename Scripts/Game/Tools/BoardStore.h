@@ -33,8 +33,8 @@ public:
     // in case are one file on some systems, so the builder treats them as one name.
     static std::optional<std::string> FindStored(std::string_view name);
 
-    // The record as its file holds it: one member per line and one cell per line, so that a change
-    // to a board reads as a small change to its file.
+    // The record as its file holds it, laid out as the content tool lays out its boards: one cell
+    // a line, so that a change to a board reads as a small change to its file.
     static std::string ToText(const BoardConfiguration& record);
 
     // Writes the record as the board of that name (which must pass CheckName), atomically: an

@@ -2,7 +2,7 @@
 
 namespace Game::Tools {
 
-// Registers the authoring components (BoardBuilder, FlowLayout) with the component registry;
+// Registers the authoring components (BoardBuilder, FlowLayout, Playtest) with the component registry;
 // Game::RegisterComponents calls it. Calling it again is harmless.
 void RegisterComponents();
 
