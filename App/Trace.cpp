@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Time.h"
@@ -108,6 +109,8 @@ void Trace::EndFrame() {
         dirty = false;
     }
 }
+
+void Trace::Write(std::string_view event) { Write(event, nlohmann::ordered_json::object()); }
 
 void Trace::Write(std::string_view event, nlohmann::ordered_json members) {
     // Lines logged before this event come before it in the trace too.

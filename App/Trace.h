@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Handle.h"
@@ -61,7 +61,8 @@ public:
     // After every frame: the log lines written since, and the rate prompt.
     void EndFrame();
     // Appends one event; the members follow frame, time and event in their order.
-    void Write(std::string_view event, nlohmann::ordered_json members = nlohmann::ordered_json::object());
+    void Write(std::string_view event);
+    void Write(std::string_view event, nlohmann::ordered_json members);
     // Reads the last log lines and flushes the file. Throws TraceError when the file could not be
     // written.
     void Close();

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <typeinfo>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "Engine/Assets/Asset.h"
 

@@ -10,6 +10,10 @@
 #include <typeindex>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "Engine/Assets/Errors.h"
+#include "Engine/Assets/Json.h"
 #include "Engine/Core/Log.h"
 
 #ifndef LINKPAINT_RESOURCES_DIR

@@ -20,6 +20,9 @@
 // "Level 10"), everything else byte by byte. Files whose name begins with '.' are skipped; a bad
 // file is reported and left out, the others still load.
 //
+// Loading a record type (a described asset read from JSON) needs its reader: a source that loads
+// one includes Json.h, so that the many that load prefabs and sprites need not compile it.
+//
 // Main thread only.
 #include <cstddef>
 #include <filesystem>
@@ -29,7 +32,6 @@
 
 #include "Engine/Assets/Asset.h"
 #include "Engine/Assets/AssetLoading.h"
-#include "Engine/Assets/Json.h"
 
 namespace Engine {
 

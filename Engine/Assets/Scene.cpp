@@ -19,10 +19,13 @@ std::shared_ptr<Scene> Scene::LoadFromFile(const AssetFile& file) {
     return std::make_shared<Scene>(std::move(json), file);
 }
 
+Scene::Scene(Json description, AssetFile file)
+    : description(std::make_shared<const Json>(std::move(description))), file(std::move(file)) {}
+
 void Scene::Build() const {
     detail::ObjectTreeReader reader(file, false);
     try {
-        reader.Build(description, [](std::string name) -> GameObject& {
+        reader.Build(*description, [](std::string name) -> GameObject& {
             GameObject& root = GameObject::Create(std::move(name));
             root.SetActive(false);
             return root;

@@ -9,9 +9,10 @@
 #include <memory>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "Engine/Assets/Asset.h"
 #include "Engine/Assets/AssetLoading.h"
-#include "Engine/Assets/Json.h"
 
 namespace Engine {
 
@@ -21,13 +22,14 @@ public:
     static constexpr std::string_view TypeName = "Scene";
     static std::shared_ptr<Scene> LoadFromFile(const AssetFile& file);
 
-    Scene(Json description, AssetFile file) : description(std::move(description)), file(std::move(file)) {}
+    Scene(nlohmann::json description, AssetFile file);
 
     // Builds the scene's objects into the current world, beside whatever is there.
     void Build() const;
 
 private:
-    Json description;
+    // Held apart so that users of scenes need not compile the JSON library.
+    std::shared_ptr<const nlohmann::json> description;
     AssetFile file;
 };
 

@@ -1,5 +1,6 @@
 #include "Scripts/Services/AdsCore.h"
 
+#include "Engine/Assets/Json.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Log.h"

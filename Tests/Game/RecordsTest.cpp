@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Engine/Assets/Errors.h"
+#include "Engine/Assets/Json.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Core/Log.h"
 #include "Scripts/Game/BoardConfiguration.h"

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "Engine/Assets/Json.h"
 #include "Engine/Assets/Prefab.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Core/GameObject.h"
