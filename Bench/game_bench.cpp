@@ -246,8 +246,7 @@ template <class T>
 T Percentile(std::vector<T> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const auto at =
-        std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
+    const auto at = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
     return values[at];
 }
 
@@ -317,9 +316,10 @@ void Report(const char* what, const Section& section) {
         static_cast<long long>(section.cpu.size()) - section.beginFrames - section.completionFrames;
     std::printf("%s: %zu frames, %d level%s completed\n", what, section.cpu.size(), section.levels,
                 section.levels == 1 ? "" : "s");
-    std::printf("  malloc-level allocations per steady frame   %.4f  (%lld in %lld of %lld frames; the bot made %lld)\n",
-                PerFrame(section.allocations, playFrames), section.allocations, section.framesWithAllocations,
-                playFrames, section.botAllocations);
+    std::printf(
+        "  malloc-level allocations per steady frame   %.4f  (%lld in %lld of %lld frames; the bot made %lld)\n",
+        PerFrame(section.allocations, playFrames), section.allocations, section.framesWithAllocations, playFrames,
+        section.botAllocations);
     if (section.beginFrames > 0)
         std::printf("  allocations per level begun                 %.0f  (%lld levels)\n",
                     PerFrame(section.beginAllocations, section.beginFrames), section.beginFrames);
@@ -352,8 +352,10 @@ std::string Demangled(const char* symbol) {
 // The allocator's own frames and the standard library's containers say nothing of who allocated.
 bool InAllocator(const char* symbol, const std::string& name) {
     static constexpr std::array<std::string_view, 10> names = {
-        "malloc", "calloc", "realloc", "memalign", "aligned_alloc", "posix_memalign",
-        "operator new", "operator new[]", "TestSupport::detail::Count", "RecordSite"};
+        "malloc",       "calloc",         "realloc",
+        "memalign",     "aligned_alloc",  "posix_memalign",
+        "operator new", "operator new[]", "TestSupport::detail::Count",
+        "RecordSite"};
     const std::string_view text = symbol;
     if (text.find("libstdc++.so") != std::string_view::npos || text.find("libc.so") != std::string_view::npos)
         return true;
@@ -401,12 +403,14 @@ void ReportMemory(const Engine::RenderBackend& backend) {
         if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
         std::fclose(statm);
     }
-    std::printf("  memory after the last drawn frame: target %.1f MiB, images %.1f MiB (%d), copies at shown sizes "
-                "%.1f MiB (%d), heap in use %.1f MiB of %.1f MiB taken (%.1f MiB in large blocks), resident %.1f MiB\n",
-                mib(4.0 * backend.Width() * backend.Height()), mib(static_cast<double>(backend.TextureBytes())),
-                backend.TextureCount(), mib(static_cast<double>(backend.ScaledBytes())), backend.ScaledCount(),
-                mib(static_cast<double>(heap.uordblks + heap.hblkhd)), mib(static_cast<double>(heap.arena + heap.hblkhd)),
-                mib(static_cast<double>(heap.hblkhd)), mib(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE))));
+    std::printf(
+        "  memory after the last drawn frame: target %.1f MiB, images %.1f MiB (%d), copies at shown sizes "
+        "%.1f MiB (%d), heap in use %.1f MiB of %.1f MiB taken (%.1f MiB in large blocks), resident %.1f MiB\n",
+        mib(4.0 * backend.Width() * backend.Height()), mib(static_cast<double>(backend.TextureBytes())),
+        backend.TextureCount(), mib(static_cast<double>(backend.ScaledBytes())), backend.ScaledCount(),
+        mib(static_cast<double>(heap.uordblks + heap.hblkhd)), mib(static_cast<double>(heap.arena + heap.hblkhd)),
+        mib(static_cast<double>(heap.hblkhd)),
+        mib(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE))));
 }
 
 // The game's drawn frames beside a minimal SDL program drawing as many sprites as the game's
@@ -525,12 +529,13 @@ int main(int argc, char** argv) {
     backtrace(primer.data(), static_cast<int>(primer.size()));
     TestSupport::allocationHook = &RecordSite;
 
-    std::printf("Linkpaint game benchmark: scene Game, %dx%d and %dx%d, frames of 1/120 s, seed %llu\n",
-                ScreenWidth, ScreenHeight, LargeWidth, LargeHeight, static_cast<unsigned long long>(seed));
+    std::printf("Linkpaint game benchmark: scene Game, %dx%d and %dx%d, frames of 1/120 s, seed %llu\n", ScreenWidth,
+                ScreenHeight, LargeWidth, LargeHeight, static_cast<unsigned long long>(seed));
     if (!startups.empty())
-        std::printf("start-up: process start to the first frame where play can be pressed: median %.1f ms "
-                    "(%zu runs, %d frame%s)\n",
-                    Percentile(startups, 0.5) * 1e3, startups.size(), startupFrames, startupFrames == 1 ? "" : "s");
+        std::printf(
+            "start-up: process start to the first frame where play can be pressed: median %.1f ms "
+            "(%zu runs, %d frame%s)\n",
+            Percentile(startups, 0.5) * 1e3, startups.size(), startupFrames, startupFrames == 1 ? "" : "s");
     PlayAt(ScreenWidth, ScreenHeight, levels, seed, draw, fullStacks);
     PlayAt(LargeWidth, LargeHeight, levels, seed, draw, fullStacks);
     TestSupport::allocationHook = nullptr;

@@ -40,9 +40,8 @@ inline SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b),
 // SDL refuses a whole call when any texture coordinate lies outside 0..1, and cutting at a
 // texture's wrap lines leaves rounding errors either side of them.
 inline SDL_Vertex ToSdl(const DrawVertex& v) {
-    return {{v.position.x, v.position.y},
-            ToSdl(v.color),
-            {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
+    return {
+        {v.position.x, v.position.y}, ToSdl(v.color), {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
 }
 
 struct SurfaceDeleter {
@@ -86,7 +85,7 @@ struct RenderBackend::State {
         TTF_Font* font = nullptr;
         std::uint64_t lastUsed = 0;
     };
-    std::map<int, FontEntry> fonts;  // by pixel size
+    std::map<int, FontEntry> fonts;                          // by pixel size
     std::unordered_map<std::string, TextureEntry> textures;  // by look and file
     // The entries each sprite drew from, by look; entries of an unordered_map stay where they are.
     struct SpriteTextures {

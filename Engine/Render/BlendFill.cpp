@@ -19,8 +19,8 @@ void BlendRow(std::uint32_t* __restrict row, int count, std::uint32_t inverse, s
     };
     for (int x = 0; x < count; ++x) {
         const std::uint32_t p = row[x];
-        row[x] = (under(p >> 24) << 24 | under(p >> 16 & 0xFF) << 16 | under(p >> 8 & 0xFF) << 8 | under(p & 0xFF)) +
-                 colour;
+        row[x] =
+            (under(p >> 24) << 24 | under(p >> 16 & 0xFF) << 16 | under(p >> 8 & 0xFF) << 8 | under(p & 0xFF)) + colour;
     }
 }
 

@@ -44,7 +44,8 @@ SDL_Texture* ScaledTextures::Make(Key key) {
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     const SDL_Rect shown{0, 0, width, height};
-    const bool drawn = SDL_SetRenderTarget(renderer, copy) == 0 && SDL_RenderCopy(renderer, texture, nullptr, &shown) == 0;
+    const bool drawn =
+        SDL_SetRenderTarget(renderer, copy) == 0 && SDL_RenderCopy(renderer, texture, nullptr, &shown) == 0;
     SDL_SetRenderTarget(renderer, target);
     SDL_SetTextureBlendMode(texture, blend);
     if (!drawn) {

@@ -75,7 +75,6 @@ bool CopiesStraight(std::span<const SDL_Vertex> forms, const int* first, const i
     return w > 0 && h > 0;
 }
 
-
 }  // namespace
 
 void RenderBackend::State::DrawSoftware(SDL_Texture* texture, std::span<const DrawVertex> corners,
@@ -89,8 +88,7 @@ void RenderBackend::State::DrawSoftware(SDL_Texture* texture, std::span<const Dr
     for (std::size_t i = 3; i + 3 <= indices.size(); i += 3) {
         const int* held = indices.data() + i - 3;
         const int* next = indices.data() + i;
-        if (i - 3 < run || SharedCorners(held, next) != 2 || !CopiesStraight(forms, held, next, texels))
-            continue;
+        if (i - 3 < run || SharedCorners(held, next) != 2 || !CopiesStraight(forms, held, next, texels)) continue;
         DrawFitted(texture, corners, forms, indices.subspan(run, i - 3 - run), raster);
         DrawRectangle(texture, forms, {held[0], held[1], held[2], next[0], next[1], next[2]}, raster);
         run = i + 3;
@@ -213,7 +211,8 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
     // What is opaque of an opaque-coloured image is copied, not blended: over anything it is
     // itself. Blending costs ten times as much a pixel, and panels and cards are mostly opaque.
     const SDL_Point texels{static_cast<int>(raster.textureSize.x), static_cast<int>(raster.textureSize.y)};
-    const SDL_Point drawnTexels = scaled == texture ? texels : SDL_Point{static_cast<int>(wide), static_cast<int>(high)};
+    const SDL_Point drawnTexels =
+        scaled == texture ? texels : SDL_Point{static_cast<int>(wide), static_cast<int>(high)};
     const SDL_Rect solid = color.a == 255 ? OpaqueTexels(texture, scaled != texture, drawnTexels, source) : SDL_Rect{};
     const auto copy = [&](SDL_Texture* from, const SDL_Rect& part) {
         if (part.w <= 0 || part.h <= 0) return;
@@ -242,16 +241,16 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
 }
 
 SDL_Texture* RenderBackend::State::OpaqueTwin(SDL_Texture* texture, SDL_Texture* drawn, SDL_Point texels,
-                                             const SDL_Rect& source, const SDL_Rect& solid,
-                                             const RasterTarget& raster) {
+                                              const SDL_Rect& source, const SDL_Rect& solid,
+                                              const RasterTarget& raster) {
     // Opaque throughout: the texture itself, never blended, so SDL keeps how it copies it.
     if (solid.x == source.x && solid.y == source.y && solid.w == source.w && solid.h == source.h) return drawn;
     // Copying a texture's middle and blending its edges makes SDL work out (and note down) its
     // copying anew at each switch, twice a sprite a frame; a twin that is only ever copied
     // keeps both ways settled. Twins cost memory, so only middles large enough to be worth it
     // get one; the others are blended whole, which SDL does quickly for opaque texels.
-    if (std::int64_t{solid.w} * solid.h * LeastTwinShare < std::int64_t{1} * static_cast<int>(raster.size.x) *
-                                                             static_cast<int>(raster.size.y))
+    if (std::int64_t{solid.w} * solid.h * LeastTwinShare <
+        std::int64_t{1} * static_cast<int>(raster.size.x) * static_cast<int>(raster.size.y))
         return nullptr;
     return scaledTextures->At(texture, texels.x, texels.y, ScaledTextures::Blending::Never);
 }

@@ -59,7 +59,8 @@ TEST(BlendFill, LeavesThePixelsSdlWouldForEveryAlpha) {
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
                 const auto at = [&](const SDL_Surface& s) {
-                    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch)[x];
+                    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s.pixels) +
+                                                                  y * s.pitch)[x];
                 };
                 different += at(*ours) != at(*theirs);
             }

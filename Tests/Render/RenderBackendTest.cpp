@@ -44,7 +44,9 @@ TEST_F(Backend, EachImageAndLookIsLoadedOnce) {
 // and made again only when the size changes; a sprite that grows frame by frame keeps no more
 // than the last few sizes, and none stay once nothing is shown.
 TEST_F(Backend, CopiesAtTheSizesShownAreKeptWhileShownAndDroppedAfter) {
-    const auto sprite = MakeSprite("Grown", 4, 4, [](int x, int) { return x < 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255}; });
+    const auto sprite = MakeSprite("Grown", 4, 4, [](int x, int) {
+        return x < 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255};
+    });
     auto& renderer = Show(sprite, {});
     renderer.gameObject().SetLocalScale({5, 5, 1});
     Render();
@@ -68,7 +70,9 @@ TEST_F(Backend, CopiesAtTheSizesShownAreKeptWhileShownAndDroppedAfter) {
 // is SDL noting, for each blit from the image into another copy, where it drew (one small
 // allocation); a new texture each frame was five.
 TEST_F(Backend, ASpriteWhoseSizeAnimatesDrawsIntoTheTexturesOfDroppedCopies) {
-    const auto sprite = MakeSprite("Pulsing", 4, 4, [](int x, int) { return x < 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255}; });
+    const auto sprite = MakeSprite("Pulsing", 4, 4, [](int x, int) {
+        return x < 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255};
+    });
     auto& renderer = Show(sprite, {});
     const auto frameAt = [&](int pixels) {
         renderer.gameObject().SetLocalScale({0.1f * static_cast<float>(pixels), 0.1f * static_cast<float>(pixels), 1});
@@ -102,7 +106,8 @@ TEST_F(Backend, APanelWithSoftEdgesIsDrawnFrameAfterFrameWithoutAskingForMemory)
     EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
     Render();
     EXPECT_TRUE(Near(At(0, 0), Pixel{0, 200, 0, 255})) << Describe(At(0, 0));
-    EXPECT_TRUE(Near(At(-3.8f, 0), Pixel{96, 96, 96, 255})) << "the edge is blended over the black" << Describe(At(-3.8f, 0));
+    EXPECT_TRUE(Near(At(-3.8f, 0), Pixel{96, 96, 96, 255}))
+        << "the edge is blended over the black" << Describe(At(-3.8f, 0));
 }
 
 // An image larger than the frame is kept at no more than the frame's size, shape kept, and shows
