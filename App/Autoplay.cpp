@@ -23,10 +23,10 @@ namespace App {
 namespace {
 
 // A person's pace, in seconds of real-time length.
-constexpr double LookSeconds = 0.3;    // a button in view and still before it is pressed
-constexpr double TapSeconds = 0.06;    // finger down on a button
-constexpr double QuietSeconds = 0.4;   // after a press, for the screen to answer
-constexpr double RestSeconds = 0.1;    // a board at rest before a chain is chosen
+constexpr double LookSeconds = 0.3;      // a button in view and still before it is pressed
+constexpr double TapSeconds = 0.06;      // finger down on a button
+constexpr double QuietSeconds = 0.4;     // after a press, for the screen to answer
+constexpr double RestSeconds = 0.1;      // a board at rest before a chain is chosen
 constexpr double StuckRetrySeconds = 1;  // a board with no chain is looked at again after this
 constexpr double SearchSeconds = 1;      // the panels and the prompt, while missing, are looked for again
 // The finger stays on the first token until the board has probed it there, since a drag's probe

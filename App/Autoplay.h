@@ -118,8 +118,8 @@ private:
     std::array<Cell, MaxChain> plan{};
     int planLength = 0;
     std::array<Engine::Vector2, MaxChain> planPoints{};
-    int dragCell = 0;   // the cell the finger moves toward
-    int dragStep = 0;   // steps taken toward it
+    int dragCell = 0;  // the cell the finger moves toward
+    int dragStep = 0;  // steps taken toward it
     int stepsPerCell = 3;
     double holdUntil = 0;
     bool holding = false;

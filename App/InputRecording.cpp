@@ -26,13 +26,13 @@ constexpr std::string_view Magic = "linkpaint";
 constexpr int Version = 1;
 
 constexpr std::array<std::pair<Kind, std::string_view>, 8> KindNames{{{Kind::Touch, "touch"},
-                                                                     {Kind::Down, "down"},
-                                                                     {Kind::Move, "move"},
-                                                                     {Kind::Up, "up"},
-                                                                     {Kind::Mouse, "mouse"},
-                                                                     {Kind::Press, "press"},
-                                                                     {Kind::Release, "release"},
-                                                                     {Kind::Key, "key"}}};
+                                                                      {Kind::Down, "down"},
+                                                                      {Kind::Move, "move"},
+                                                                      {Kind::Up, "up"},
+                                                                      {Kind::Mouse, "mouse"},
+                                                                      {Kind::Press, "press"},
+                                                                      {Kind::Release, "release"},
+                                                                      {Kind::Key, "key"}}};
 
 std::string_view NameOf(Kind kind) {
     for (const auto& [k, name] : KindNames)
@@ -219,9 +219,10 @@ void InputRecorder::Capture(const Engine::InputState& live, int frame) {
     ops.clear();
     if (!DiffInput(replayed, live, ops) && !inexact) {
         inexact = true;
-        Engine::Log::Warning(fmt::format("Input recording: the input before frame {0} could not be recorded exactly; "
-                                         "a replay may differ from here on",
-                                         frame));
+        Engine::Log::Warning(
+            fmt::format("Input recording: the input before frame {0} could not be recorded exactly; "
+                        "a replay may differ from here on",
+                        frame));
     }
     if (ops.empty()) return;
     line.clear();
@@ -299,9 +300,8 @@ InputReplay::InputReplay(const std::filesystem::path& file) {
                 if (const std::string why = RunLimits::CheckFrameTime(header.frameTime); !why.empty())
                     fail("frameTime " + why);
                 const nlohmann::json& screen = line.at("screen");
-                const std::optional<long long> width = screen.is_array() && screen.size() == 2
-                                                           ? WholeNumber(screen[0])
-                                                           : std::nullopt;
+                const std::optional<long long> width =
+                    screen.is_array() && screen.size() == 2 ? WholeNumber(screen[0]) : std::nullopt;
                 const std::optional<long long> height = width ? WholeNumber(screen[1]) : std::nullopt;
                 if (!height || !RunLimits::CheckScreen(*width, *height).empty())
                     fail("screen " + RunLimits::CheckScreen(0, 0));

@@ -109,7 +109,7 @@ private:
         InputOp op;
     };
     RecordingHeader header;
-    std::vector<Entry> entries;  // in frame order
+    std::vector<Entry> entries;                     // in frame order
     std::vector<std::pair<int, double>> durations;  // in frame order
     std::size_t next = 0;
     int frames = 0;

@@ -68,7 +68,8 @@ Trace::~Trace() {
         followed->OnChainCollected.Unsubscribe(Engine::Handler<const Game::Token&, int>(this, &Trace::OnChain));
         followed->OnReshuffled.Unsubscribe(Engine::Handler<>(this, &Trace::OnReshuffle));
     }
-    if (Game::Hint* followed = hint.Get()) followed->OnShown.Unsubscribe(Engine::Handler<const Cells&>(this, &Trace::OnHint));
+    if (Game::Hint* followed = hint.Get())
+        followed->OnShown.Unsubscribe(Engine::Handler<const Cells&>(this, &Trace::OnHint));
     Services::AdmobAdsManager::OnAdCall().Unsubscribe(Engine::Handler<const Services::AdCall&>(this, &Trace::OnAdCall));
     Utils::Storage::OnWritten.Unsubscribe(
         Engine::Handler<const std::string&, const std::string&>(this, &Trace::OnSaved));
@@ -194,9 +195,7 @@ void Trace::OnElementRevealed(const Game::LevelElement& element, bool last) {
     Write("element_revealed", {{"order", element.Order()}, {"last", last}});
 }
 
-void Trace::OnSaved(const std::string& key, const std::string& text) {
-    Write("save", {{"key", key}, {"value", text}});
-}
+void Trace::OnSaved(const std::string& key, const std::string& text) { Write("save", {{"key", key}, {"value", text}}); }
 
 void Trace::OnAdCall(const Services::AdCall& call) {
     nlohmann::ordered_json members{{"call", call.call}};

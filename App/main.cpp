@@ -107,10 +107,11 @@ int Parse(int argc, char** argv, Options& options) {
     cli.add_option("--data-dir", options.dataDir, "Folder of the stored progress (default: the user's data folder)")
         ->check([](const std::string& dir) { return dir.empty() ? std::string("must not be empty") : std::string(); });
     cli.add_option("--app-id", options.appId, "Store identifier of the game");
-    cli.add_option("--scene", options.scene,
-                   "Scene to start with, from Assets/Resources/Scenes: Game (the game, the default), BoardBuilder "
-                   "(the board builder: draw a board layout cell by cell, save it, play it, place it in a level), Playtest "
-                   "(the builder's Play opens it; on its own it goes back to the builder), Demo (the engine's demo)");
+    cli.add_option(
+        "--scene", options.scene,
+        "Scene to start with, from Assets/Resources/Scenes: Game (the game, the default), BoardBuilder "
+        "(the board builder: draw a board layout cell by cell, save it, play it, place it in a level), Playtest "
+        "(the builder's Play opens it; on its own it goes back to the builder), Demo (the engine's demo)");
     cli.add_option_function<std::string>(
            "--window", [&](const std::string& size) { ReadSize(size, options); },
            fmt::format("Window (or headless frame) size in pixels, WIDTHxHEIGHT, {0}; default 540x960",

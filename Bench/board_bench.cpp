@@ -44,8 +44,8 @@ class PictureFolder {
 public:
     PictureFolder() {
         folder.Write("Prefabs/Levels/Level 1.json",
-            R"({"objects":[{"components":[{"type":"LevelView"}],"children":[{"name":"House",)"
-               R"("components":[{"type":"LevelElement"}],"children":[{"name":"Root"},{"name":"hitPoint"}]}]}]})");
+                     R"({"objects":[{"components":[{"type":"LevelView"}],"children":[{"name":"House",)"
+                     R"("components":[{"type":"LevelElement"}],"children":[{"name":"Root"},{"name":"hitPoint"}]}]}]})");
         Engine::Resources::SetRoot(folder.Path());
     }
     ~PictureFolder() { Engine::Resources::SetRoot(previous); }
@@ -233,14 +233,21 @@ void PoolMakesPastItsLimit(benchmark::State& state) {
     const Game::TokenView& prefab = *kind->prefab->Root().GetComponent<Game::TokenView>();
 
     RunFromEmptyPools(state, world, prefab, [&] {
-        for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(&Quenlow::Utils::Pool<Game::TokenView>::GetFromPool(prefab));
+        for (int i = 0; i < count; ++i)
+            benchmark::DoNotOptimize(&Quenlow::Utils::Pool<Game::TokenView>::GetFromPool(prefab));
     });
-    state.counters["ns_per_token"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_token"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     DropPools(world, prefab);
 }
 // 2048 tokens: a full 32x32 grid; 90,000: a 300x300 layout's shown rows; 180,000: its whole grid.
-BENCHMARK(PoolMakesPastItsLimit)->ArgName("tokens")->Arg(1000)->Arg(2048)->Arg(90000)->Arg(180000)
+BENCHMARK(PoolMakesPastItsLimit)
+    ->ArgName("tokens")
+    ->Arg(1000)
+    ->Arg(2048)
+    ->Arg(90000)
+    ->Arg(180000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -63,8 +63,8 @@ struct Content {
             std::string cells;
             for (int x = 0; x < 7; ++x)
                 for (int y = 0; y < 14; ++y)
-                    cells += fmt::format(R"({0}{{"token":"{1}","position":{{"x":{2},"y":{3}}}}})", cells.empty() ? "" : ",",
-                                         kinds[(x + y + b) % 3], x, y);
+                    cells += fmt::format(R"({0}{{"token":"{1}","position":{{"x":{2},"y":{3}}}}})",
+                                         cells.empty() ? "" : ",", kinds[(x + y + b) % 3], x, y);
             Write(root / fmt::format("Boards/Board {0}.json", b),
                   fmt::format(R"({{"width":7,"height":7,"possibleTokens":["Tokens/Red","Tokens/Green","Tokens/Blue"],)"
                               R"("cells":[{0}]}})",
@@ -184,8 +184,7 @@ void RefuseANestedRecord(benchmark::State& state) {
         try {
             benchmark::DoNotOptimize(Engine::FromJsonText<Progress>(text));
             refused = false;
-        } catch (const Engine::ContentError&) {
-        }
+        } catch (const Engine::ContentError&) {}
     }
     if (!refused) state.SkipWithError("the record was read");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -199,7 +198,11 @@ void BuildANestedRecordWithTheLibraryAlone(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Engine::Json::parse(text));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BuildANestedRecordWithTheLibraryAlone)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BuildANestedRecordWithTheLibraryAlone)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

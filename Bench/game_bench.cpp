@@ -124,7 +124,8 @@ constexpr int ScreenWidth = 540;
 constexpr int ScreenHeight = 960;
 constexpr int LargeWidth = 1080;
 constexpr int LargeHeight = 1920;
-constexpr int DrawnFrames = 1200;  // ten seconds of play; drawing in software is slow
+constexpr int DrawnFrames = 1200;
+constexpr std::size_t CompletionFollowers = 8;  // ten seconds of play; drawing in software is slow
 
 double Now(clockid_t clock) {
     timespec t{};
@@ -226,6 +227,7 @@ struct Section {
     long long beginAllocations = 0;
     long long completionFrames = 0;
     long long completionAllocations = 0;
+    std::vector<std::size_t> completedAt;  // indices into cpu of the frames that completed a level
     // What the other threads (the ad network's, SDL's) allocated meanwhile.
     long long otherThreads = 0;
     int levels = 0;
@@ -244,8 +246,7 @@ template <class T>
 T Percentile(std::vector<T> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const auto at =
-        std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
+    const auto at = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
     return values[at];
 }
 
@@ -284,6 +285,7 @@ Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int max
             section->beginAllocations += made;
         }
         if (completed) {
+            section->completedAt.push_back(section->cpu.size() - 1);
             ++section->completionFrames;
             section->completionAllocations += made;
         }
@@ -314,9 +316,10 @@ void Report(const char* what, const Section& section) {
         static_cast<long long>(section.cpu.size()) - section.beginFrames - section.completionFrames;
     std::printf("%s: %zu frames, %d level%s completed\n", what, section.cpu.size(), section.levels,
                 section.levels == 1 ? "" : "s");
-    std::printf("  malloc-level allocations per steady frame   %.4f  (%lld in %lld of %lld frames; the bot made %lld)\n",
-                PerFrame(section.allocations, playFrames), section.allocations, section.framesWithAllocations,
-                playFrames, section.botAllocations);
+    std::printf(
+        "  malloc-level allocations per steady frame   %.4f  (%lld in %lld of %lld frames; the bot made %lld)\n",
+        PerFrame(section.allocations, playFrames), section.allocations, section.framesWithAllocations, playFrames,
+        section.botAllocations);
     if (section.beginFrames > 0)
         std::printf("  allocations per level begun                 %.0f  (%lld levels)\n",
                     PerFrame(section.beginAllocations, section.beginFrames), section.beginFrames);
@@ -349,8 +352,10 @@ std::string Demangled(const char* symbol) {
 // The allocator's own frames and the standard library's containers say nothing of who allocated.
 bool InAllocator(const char* symbol, const std::string& name) {
     static constexpr std::array<std::string_view, 10> names = {
-        "malloc", "calloc", "realloc", "memalign", "aligned_alloc", "posix_memalign",
-        "operator new", "operator new[]", "TestSupport::detail::Count", "RecordSite"};
+        "malloc",       "calloc",         "realloc",
+        "memalign",     "aligned_alloc",  "posix_memalign",
+        "operator new", "operator new[]", "TestSupport::detail::Count",
+        "RecordSite"};
     const std::string_view text = symbol;
     if (text.find("libstdc++.so") != std::string_view::npos || text.find("libc.so") != std::string_view::npos)
         return true;
@@ -398,12 +403,14 @@ void ReportMemory(const Engine::RenderBackend& backend) {
         if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
         std::fclose(statm);
     }
-    std::printf("  memory after the last drawn frame: target %.1f MiB, images %.1f MiB (%d), copies at shown sizes "
-                "%.1f MiB (%d), heap in use %.1f MiB of %.1f MiB taken (%.1f MiB in large blocks), resident %.1f MiB\n",
-                mib(4.0 * backend.Width() * backend.Height()), mib(static_cast<double>(backend.TextureBytes())),
-                backend.TextureCount(), mib(static_cast<double>(backend.ScaledBytes())), backend.ScaledCount(),
-                mib(static_cast<double>(heap.uordblks + heap.hblkhd)), mib(static_cast<double>(heap.arena + heap.hblkhd)),
-                mib(static_cast<double>(heap.hblkhd)), mib(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE))));
+    std::printf(
+        "  memory after the last drawn frame: target %.1f MiB, images %.1f MiB (%d), copies at shown sizes "
+        "%.1f MiB (%d), heap in use %.1f MiB of %.1f MiB taken (%.1f MiB in large blocks), resident %.1f MiB\n",
+        mib(4.0 * backend.Width() * backend.Height()), mib(static_cast<double>(backend.TextureBytes())),
+        backend.TextureCount(), mib(static_cast<double>(backend.ScaledBytes())), backend.ScaledCount(),
+        mib(static_cast<double>(heap.uordblks + heap.hblkhd)), mib(static_cast<double>(heap.arena + heap.hblkhd)),
+        mib(static_cast<double>(heap.hblkhd)),
+        mib(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE))));
 }
 
 // The game's drawn frames beside a minimal SDL program drawing as many sprites as the game's
@@ -429,6 +436,20 @@ void ReportBesideMinimalSdl(const Section& drawn, const Section& undrawn, int wi
                 Percentile(drawn.cpu, 0.99) / Percentile(minimal, 0.99));
 }
 
+// The frame that completes a level hands the save to the writer and opens the level's panel;
+// it and the frames just after it (in next), against the 120 Hz frame of 8.3 ms.
+void ReportCompletion(const char* how, const Section& section, const Section& next) {
+    for (const std::size_t at : section.completedAt) {
+        std::vector<double> after(section.cpu.begin() + static_cast<std::ptrdiff_t>(at) + 1, section.cpu.end());
+        if (at + 1 == section.cpu.size()) after = next.cpu;
+        after.resize(std::min<std::size_t>(after.size(), CompletionFollowers));
+        std::printf("  the %s frame that completes a level%*s%.3f ms  (the %zu after it: at most %.3f ms)\n", how,
+                    static_cast<int>(9 - std::strlen(how)), "", section.cpu[at] * 1e3, after.size(),
+                    Percentile(after, 1.0) * 1e3);
+    }
+    if (section.completedAt.empty()) std::printf("  no level was completed\n");
+}
+
 // Steady play at one size, undrawn and then, with draw, drawn off-screen frame by frame as on a
 // phone, with the peak memory of the process once each is done.
 void PlayAt(int width, int height, int levels, std::uint64_t seed, bool draw, bool fullStacks) {
@@ -447,6 +468,7 @@ void PlayAt(int width, int height, int levels, std::uint64_t seed, bool draw, bo
     changeSites.Clear();
     const Section play = Play(game, bot, levels, true);
     Report("steady play after the first level, no drawing", play);
+    ReportCompletion("undrawn", play, {});
     ReportSites("steady frames", steadySites, fullStacks);
     ReportSites("level changes", changeSites, fullStacks);
     peak("so far");
@@ -462,6 +484,8 @@ void PlayAt(int width, int height, int levels, std::uint64_t seed, bool draw, bo
     peak("with drawing");
     ReportMemory(*backend);
     ReportBesideMinimalSdl(drawn, play, width, height);
+    const Section completing = Play(game, bot, 1, false, 1'000'000, &stage);
+    ReportCompletion("drawn", completing, Play(game, bot, 1, false, CompletionFollowers, &stage));
 }
 
 }  // namespace
@@ -505,12 +529,13 @@ int main(int argc, char** argv) {
     backtrace(primer.data(), static_cast<int>(primer.size()));
     TestSupport::allocationHook = &RecordSite;
 
-    std::printf("Linkpaint game benchmark: scene Game, %dx%d and %dx%d, frames of 1/120 s, seed %llu\n",
-                ScreenWidth, ScreenHeight, LargeWidth, LargeHeight, static_cast<unsigned long long>(seed));
+    std::printf("Linkpaint game benchmark: scene Game, %dx%d and %dx%d, frames of 1/120 s, seed %llu\n", ScreenWidth,
+                ScreenHeight, LargeWidth, LargeHeight, static_cast<unsigned long long>(seed));
     if (!startups.empty())
-        std::printf("start-up: process start to the first frame where play can be pressed: median %.1f ms "
-                    "(%zu runs, %d frame%s)\n",
-                    Percentile(startups, 0.5) * 1e3, startups.size(), startupFrames, startupFrames == 1 ? "" : "s");
+        std::printf(
+            "start-up: process start to the first frame where play can be pressed: median %.1f ms "
+            "(%zu runs, %d frame%s)\n",
+            Percentile(startups, 0.5) * 1e3, startups.size(), startupFrames, startupFrames == 1 ? "" : "s");
     PlayAt(ScreenWidth, ScreenHeight, levels, seed, draw, fullStacks);
     PlayAt(LargeWidth, LargeHeight, levels, seed, draw, fullStacks);
     TestSupport::allocationHook = nullptr;

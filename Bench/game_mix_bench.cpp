@@ -80,7 +80,8 @@ void WriteWav(const std::string& path, const std::vector<float>& stereo) {
     put16(16);
     file.write("data", 4);
     put32(bytes);
-    for (float s : stereo) put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
+    for (float s : stereo)
+        put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
 }
 
 struct Options {
@@ -159,8 +160,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("Linkpaint game mix: seed %llu, %d level%s, %.1f s of play at %d Hz, music %s\n",
-                static_cast<unsigned long long>(options.seed), options.levels, options.levels == 1 ? "" : "s",
-                seconds, Rate, options.music ? "on" : "off");
+                static_cast<unsigned long long>(options.seed), options.levels, options.levels == 1 ? "" : "s", seconds,
+                Rate, options.music ? "on" : "off");
     whole.Print("the whole run");
     chains.Print("while a chain is drawn");
     if (!options.wav.empty()) WriteWav(options.wav, captured);

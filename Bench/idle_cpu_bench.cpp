@@ -111,11 +111,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--clear-loop") clearLoop = true;
-        else if (arg == "--seconds" && hasValue) seconds = std::atof(argv[++i]);
-        else if (arg == "--rounds" && hasValue) rounds = std::atoi(argv[++i]);
-        else if (arg == "--rate" && hasValue) rate = std::atoi(argv[++i]);
-        else if (arg == "--game" && hasValue) game = argv[++i];
+        if (arg == "--clear-loop")
+            clearLoop = true;
+        else if (arg == "--seconds" && hasValue)
+            seconds = std::atof(argv[++i]);
+        else if (arg == "--rounds" && hasValue)
+            rounds = std::atoi(argv[++i]);
+        else if (arg == "--rate" && hasValue)
+            rate = std::atoi(argv[++i]);
+        else if (arg == "--game" && hasValue)
+            game = argv[++i];
         else {
             std::fprintf(stderr, "usage: %s [--seconds S] [--rounds N] [--rate FPS] [--game PATH]\n", argv[0]);
             return 2;

@@ -84,7 +84,8 @@ void BM_LevelSaveOnTheFrame(benchmark::State& state) {
 
 // After: the game's own save, handed to the writer.
 void BM_LevelSaveThroughTheWriter(benchmark::State& state) {
-    TimeSaves(state, [](const Game::GameSave& save) { Utils::Storage::Write(save); }, state.range(0) != 0);
+    TimeSaves(
+        state, [](const Game::GameSave& save) { Utils::Storage::Write(save); }, state.range(0) != 0);
 }
 
 // The game scene headless at 1/120 s a frame, undrawn, the bot playing: every iteration plays to
@@ -117,8 +118,20 @@ void BM_LevelCompletionFrame(benchmark::State& state) {
     Report(state, milliseconds);
 }
 
-BENCHMARK(BM_LevelSaveOnTheFrame)->ArgName("rapid")->Arg(0)->Arg(1)->Iterations(Saves)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LevelSaveThroughTheWriter)->ArgName("rapid")->Arg(0)->Arg(1)->Iterations(Saves)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelSaveOnTheFrame)
+    ->ArgName("rapid")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(Saves)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelSaveThroughTheWriter)
+    ->ArgName("rapid")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(Saves)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelCompletionFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -54,7 +54,8 @@ void Disc(Engine::DrawContext& context, Engine::Vector2 centre, float radius, En
     std::array<Engine::DrawVertex, Sides> corners{};
     for (int i = 0; i < Sides; ++i) {
         const float a = 2 * 3.14159265f * static_cast<float>(i) / Sides;
-        corners[static_cast<std::size_t>(i)] = {{centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius}, {}, color};
+        corners[static_cast<std::size_t>(i)] = {
+            {centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius}, {}, color};
     }
     context.List().AddPolygon({}, corners);
 }
@@ -62,7 +63,8 @@ void Disc(Engine::DrawContext& context, Engine::Vector2 centre, float radius, En
 void Text(Engine::DrawContext& context, std::string text, float pixels, Engine::Vector2 origin, Engine::Color color,
           Engine::Vector2 pivot = {0.5f, 0.5f}) {
     if (pixels < 2) return;
-    context.List().AddText({std::move(text), static_cast<int>(std::lround(std::min(pixels, 512.0f))), color, origin, pivot, 0});
+    context.List().AddText(
+        {std::move(text), static_cast<int>(std::lround(std::min(pixels, 512.0f))), color, origin, pivot, 0});
 }
 
 std::string_view FormatName(AdFormat format) {
@@ -129,7 +131,8 @@ void AdPresenter::Update() {
         if (ad.id != onScreenId) {
             onScreenId = ad.id;
             secondsOnScreen = 0;
-            Engine::Log::Info(fmt::format("MobileAds: test ad on screen: {0} \"{1}\"", FormatName(ad.format), ad.adUnitId));
+            Engine::Log::Info(
+                fmt::format("MobileAds: test ad on screen: {0} \"{1}\"", FormatName(ad.format), ad.adUnitId));
         } else {
             secondsOnScreen += Engine::Time::UnscaledDeltaTime();
         }
@@ -171,7 +174,8 @@ void AdPresenter::DrawBanner(Engine::DrawContext& context, const BannerStrip& ba
     FillRect(context, strip, {0.96f, 0.96f, 0.98f, 1});
     // A thin rule on the side that faces the game.
     const float rule = std::max(1.0f, strip.height * 0.04f);
-    FillRect(context, {strip.x, banner.position == AdPosition::Top ? strip.y : strip.y + strip.height - rule, strip.width, rule},
+    FillRect(context,
+             {strip.x, banner.position == AdPosition::Top ? strip.y : strip.y + strip.height - rule, strip.width, rule},
              {0.72f, 0.74f, 0.8f, 1});
     const float middle = size.y - (strip.y + strip.height / 2);
     Text(context, "Test ad", strip.height * 0.36f, {strip.height * 0.4f, middle}, {0.2f, 0.22f, 0.3f, 1}, {0, 0.5f});
@@ -191,8 +195,8 @@ void AdPresenter::DrawFullScreen(Engine::DrawContext& context, const FullScreenA
     Text(context, ad.adUnitId, size.y * 0.018f, {size.x / 2, size.y * 0.535f}, {0.55f, 0.58f, 0.66f, 1});
     if (ad.offersReward) {
         const float left = std::max(0.0f, network->Settings().rewardSeconds - secondsOnScreen);
-        const std::string line =
-            ad.rewardGranted ? std::string("Reward earned") : fmt::format("Reward in {0} s", static_cast<int>(std::ceil(left)));
+        const std::string line = ad.rewardGranted ? std::string("Reward earned")
+                                                  : fmt::format("Reward in {0} s", static_cast<int>(std::ceil(left)));
         Text(context, line, size.y * 0.03f, {size.x / 2, size.y * 0.60f}, {1, 0.8f, 0.3f, 1});
     }
 

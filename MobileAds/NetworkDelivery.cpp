@@ -54,8 +54,7 @@ void NetworkCore::Apply(const Job& request) {
         switch (request.step) {
             case Step::Load: ad->state = failure ? AdBase::State::LoadFailed : AdBase::State::Loaded; break;
             case Step::Show:
-                if (!failure && presented)
-                    failure = AdError{AdError::AnotherAdShowing, "Another ad is on screen."};
+                if (!failure && presented) failure = AdError{AdError::AnotherAdShowing, "Another ad is on screen."};
                 if (!failure) {
                     presented = request.ad;
                     presentedView = FullScreenAdView{

@@ -50,9 +50,7 @@ void SdkThread::RunAndWait(std::function<void()> work) {
     doneSignal.wait(guard, [&] { return done; });
 }
 
-bool SdkThread::IsCurrent() const {
-    return std::this_thread::get_id() == mailbox->id.load(std::memory_order_acquire);
-}
+bool SdkThread::IsCurrent() const { return std::this_thread::get_id() == mailbox->id.load(std::memory_order_acquire); }
 
 void SdkThread::Work(const std::shared_ptr<Mailbox>& box) {
     box->id.store(std::this_thread::get_id(), std::memory_order_release);

@@ -174,8 +174,10 @@ void Animator::Apply() {
     const AnimatorController& c = *match.prepared;
     const AnimatorState& playing = c.states[static_cast<std::size_t>(state)];
     float at = time;
-    if (playing.loop && playing.duration > 0) at = std::fmod(at, playing.duration);
-    else at = std::min(at, playing.duration);
+    if (playing.loop && playing.duration > 0)
+        at = std::fmod(at, playing.duration);
+    else
+        at = std::min(at, playing.duration);
 
     ++applyCount;
     for (const AnimatorController::CompiledTrack& track : c.Compiled(state).tracks) {
@@ -258,7 +260,8 @@ void Animator::Write(std::size_t index, float value) {
         case AnimatedChannel::Rotation: target->SetLocalRotation(binding.rest + value); break;
         case AnimatedChannel::Alpha:
             for (const SpriteRest& rest : binding.sprites)
-                if (SpriteRenderer* sprite = rest.sprite.Get()) sprite->color.a = std::clamp(rest.alpha * value, 0.0f, 1.0f);
+                if (SpriteRenderer* sprite = rest.sprite.Get())
+                    sprite->color.a = std::clamp(rest.alpha * value, 0.0f, 1.0f);
             break;
     }
 }

@@ -106,10 +106,10 @@ void AnimatorController::AfterRead(const ReadContext& context) {
                     }
                     for (const CompiledTrack& earlier : compiled.tracks)
                         if (earlier.binding == binding)
-                            at.Fail(fmt::format("\"{0}\" is moved twice on \"{1}\"",
-                                                EnumNames<AnimatedProperty>::values[static_cast<std::size_t>(
-                                                    track.property)].first,
-                                                track.target));
+                            at.Fail(fmt::format(
+                                "\"{0}\" is moved twice on \"{1}\"",
+                                EnumNames<AnimatedProperty>::values[static_cast<std::size_t>(track.property)].first,
+                                track.target));
                     compiled.tracks.push_back({binding, static_cast<int>(t)});
                 }
             }
@@ -150,8 +150,8 @@ void AnimatorController::AfterRead(const ReadContext& context) {
                 at.Fail(fmt::format("there is no parameter \"{0}\"", condition.parameter));
             const bool trigger = parameters[static_cast<std::size_t>(parameter)].type == AnimatorParameterType::Trigger;
             if (trigger && !condition.value)
-                at.Fail(fmt::format("\"{0}\" is a trigger: it can only be waited for, not be false",
-                                    condition.parameter));
+                at.Fail(
+                    fmt::format("\"{0}\" is a trigger: it can only be waited for, not be false", condition.parameter));
             compiled.waitsForTrigger = compiled.waitsForTrigger || trigger;
             compiled.conditions.push_back({parameter, condition.value, trigger});
         }

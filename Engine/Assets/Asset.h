@@ -31,7 +31,9 @@ private:
 };
 
 template <class T>
-concept MutableAsset = requires { requires T::MutableAsset; };
+concept MutableAsset = requires {
+    requires T::MutableAsset;
+};
 
 template <class T>
 using AssetPtr = std::shared_ptr<std::conditional_t<MutableAsset<T>, T, const T>>;

@@ -94,14 +94,14 @@ AudioClip AudioClip::FromWav(std::span<const std::uint8_t> bytes) {
 
     const bool isFloat = format->encoding == formatFloat;
     if (format->encoding != formatPcm && !isFloat)
-        throw ContentError(fmt::format("the WAV encoding {0} is not supported (PCM or float samples only)",
-                                       format->encoding));
-    const bool bitsSupported = isFloat ? format->bits == 32
-                                       : (format->bits == 8 || format->bits == 16 || format->bits == 24 ||
-                                          format->bits == 32);
+        throw ContentError(
+            fmt::format("the WAV encoding {0} is not supported (PCM or float samples only)", format->encoding));
+    const bool bitsSupported =
+        isFloat ? format->bits == 32
+                : (format->bits == 8 || format->bits == 16 || format->bits == 24 || format->bits == 32);
     if (!bitsSupported)
-        throw ContentError(fmt::format("{0}-bit {1} samples are not supported", format->bits,
-                                       isFloat ? "float" : "integer"));
+        throw ContentError(
+            fmt::format("{0}-bit {1} samples are not supported", format->bits, isFloat ? "float" : "integer"));
     if (format->channels == 0 || format->frequency == 0)
         throw ContentError("the WAV format has no channels or no sample rate");
     const std::size_t sampleBytes = format->bits / 8u;

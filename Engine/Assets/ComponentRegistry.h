@@ -51,21 +51,23 @@ public:
     static void Register() {
         static_assert(std::is_base_of_v<Component, T> && Described<T>, "a described component type");
         static_assert(std::is_copy_constructible_v<T>, "Instantiate copies components: keep references as Handles");
-        Entry entry{TypeNameOf<T>(), &typeid(T),
-                    [](GameObject& object) -> Component& { return object.AddComponent<T>(); }, {}, {}};
+        Entry entry{TypeNameOf<T>(),
+                    &typeid(T),
+                    [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
+                    {},
+                    {}};
         ForEachField<T>([&](const auto& field) {
             using Member = typename std::decay_t<decltype(field)>::MemberType;
             const auto member = field.member;
-            entry.fields.push_back(
-                {field.name,
-                 [member](Component& component, const Json& value, ReadContext& context) {
-                     JsonCodec<Member>::Read(value, static_cast<T&>(component).*member, context);
-                 },
-                 [member](const Component& component) {
-                     return JsonCodec<Member>::Write(static_cast<const T&>(component).*member);
-                 }});
+            entry.fields.push_back({field.name,
+                                    [member](Component& component, const Json& value, ReadContext& context) {
+                                        JsonCodec<Member>::Read(value, static_cast<T&>(component).*member, context);
+                                    },
+                                    [member](const Component& component) {
+                                        return JsonCodec<Member>::Write(static_cast<const T&>(component).*member);
+                                    }});
         });
-        if constexpr (requires(T& component, const ReadContext& context) { component.AfterRead(context); })
+        if constexpr (requires(T & component, const ReadContext& context) { component.AfterRead(context); })
             entry.afterRead = [](Component& component, const ReadContext& context) {
                 static_cast<T&>(component).AfterRead(context);
             };

@@ -50,7 +50,10 @@ constexpr TypeDescription<T, Fields...> Describe(std::string_view name, Fields..
 }
 
 template <class T>
-concept Described = requires { T::Describe().name; T::Describe().fields; };
+concept Described = requires {
+    T::Describe().name;
+    T::Describe().fields;
+};
 
 // Calls visit(field) for every field of T, in the listed order.
 template <Described T, class Visitor>
@@ -69,6 +72,8 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = requires { EnumNames<E>::values; };
+concept NamedEnum = requires {
+    EnumNames<E>::values;
+};
 
 }  // namespace Engine

@@ -20,8 +20,8 @@ template <class Key>
 Between<Key> Locate(std::span<const Key> keys, float time, GradientMode mode) {
     if (time <= keys.front().time) return {&keys.front(), &keys.front(), 0};
     if (time >= keys.back().time) return {&keys.back(), &keys.back(), 0};
-    const auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                        [](float t, const Key& k) { return t < k.time; });
+    const auto after =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     const Key* to = &*after;
     const Key* from = to - 1;
     if (mode == GradientMode::Fixed) return {to, to, 0};
@@ -33,8 +33,7 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
-Gradient::Gradient()
-    : colorKeys{{Color::White(), 0}, {Color::White(), 1}}, alphaKeys{{1, 0}, {1, 1}} {}
+Gradient::Gradient() : colorKeys{{Color::White(), 0}, {Color::White(), 1}}, alphaKeys{{1, 0}, {1, 1}} {}
 
 Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys, GradientMode mode)
     : mode(mode), colorKeys(std::move(colorKeys)), alphaKeys(std::move(alphaKeys)) {

@@ -28,7 +28,8 @@ enum class GradientMode { Blend, Fixed };
 
 template <>
 struct EnumNames<GradientMode> {
-    static constexpr std::array values{std::pair{"Blend", GradientMode::Blend}, std::pair{"Fixed", GradientMode::Fixed}};
+    static constexpr std::array values{std::pair{"Blend", GradientMode::Blend},
+                                       std::pair{"Fixed", GradientMode::Fixed}};
 };
 
 struct GradientColorKey {

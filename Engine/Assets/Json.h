@@ -280,9 +280,7 @@ struct JsonCodec<Vector2> {
     static void Read(const Json& j, Vector2& v, ReadContext& c) {
         detail::ReadFloatMembers(j, c, {{"x", &v.x}, {"y", &v.y}});
     }
-    static OrderedJson Write(Vector2 v) {
-        return {{"x", detail::FloatToJson(v.x)}, {"y", detail::FloatToJson(v.y)}};
-    }
+    static OrderedJson Write(Vector2 v) { return {{"x", detail::FloatToJson(v.x)}, {"y", detail::FloatToJson(v.y)}}; }
 };
 
 template <>
@@ -301,7 +299,9 @@ struct JsonCodec<Color> {
         detail::ReadFloatMembers(j, c, {{"r", &v.r}, {"g", &v.g}, {"b", &v.b}, {"a", &v.a}});
     }
     static OrderedJson Write(Color v) {
-        return {{"r", detail::FloatToJson(v.r)}, {"g", detail::FloatToJson(v.g)}, {"b", detail::FloatToJson(v.b)},
+        return {{"r", detail::FloatToJson(v.r)},
+                {"g", detail::FloatToJson(v.g)},
+                {"b", detail::FloatToJson(v.b)},
                 {"a", detail::FloatToJson(v.a)}};
     }
 };
@@ -326,7 +326,7 @@ struct JsonCodec<T> {
 
 // A reference to a shared asset: its resource path.
 template <class T>
-    requires std::is_base_of_v<Asset, std::remove_const_t<T>>
+requires std::is_base_of_v<Asset, std::remove_const_t<T>>
 struct JsonCodec<std::shared_ptr<T>> {
     using AssetType = std::remove_const_t<T>;
     static void Read(const Json& j, std::shared_ptr<T>& out, ReadContext& c) {
@@ -344,10 +344,11 @@ struct JsonCodec<std::shared_ptr<T>> {
 
 // A pointer type of its own over an asset reference (a renderer's material) reads and writes as one.
 template <class P>
-    requires(!std::is_same_v<P, std::shared_ptr<typename P::element_type>> &&
-             std::is_base_of_v<std::shared_ptr<typename P::element_type>, P> &&
-             std::is_base_of_v<Asset, std::remove_const_t<typename P::element_type>>)
-struct JsonCodec<P> : JsonCodec<std::shared_ptr<typename P::element_type>> {};
+requires(!std::is_same_v<P, std::shared_ptr<typename P::element_type>> &&
+         std::is_base_of_v<std::shared_ptr<typename P::element_type>, P> &&
+         std::is_base_of_v<Asset, std::remove_const_t<typename P::element_type>>) struct JsonCodec<P>
+    : JsonCodec<std::shared_ptr<typename P::element_type>> {
+};
 
 // A reference to an object (or a component on it) of the same prefab or scene. Values are read in
 // place (never into a temporary that is moved) because the reference is filled in after the read.
@@ -417,8 +418,9 @@ void ReadFields(const Json& json, T& record, ReadContext& context) {
 // message, "" when every member fit. Still throws ContentError when json is no object.
 template <Described T>
 std::string ReadFieldsThatFit(const Json& json, T& record, ReadContext& context) {
-    static_assert(!requires(T& r, const ReadContext& c) { r.AfterRead(c); },
-                  "a record that checks itself after reading is content: read it with ReadFields");
+    static_assert(
+        !requires(T & r, const ReadContext& c) { r.AfterRead(c); },
+        "a record that checks itself after reading is content: read it with ReadFields");
     if (!json.is_object()) context.Fail("expected an object, got " + detail::DescribeValue(json));
     const T defaults{};
     std::string fault;

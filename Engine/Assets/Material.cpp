@@ -29,7 +29,7 @@ const std::string& Material::PropertyName(int id) {
     static const std::string none;
     const PropertyNames& table = Names();
     return id >= 0 && static_cast<std::size_t>(id) < table.names.size() ? table.names[static_cast<std::size_t>(id)]
-                                                                         : none;
+                                                                        : none;
 }
 
 float Material::GetFloat(std::string_view name) const {

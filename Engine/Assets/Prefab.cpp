@@ -11,10 +11,13 @@ std::shared_ptr<Prefab> Prefab::LoadFromFile(const AssetFile& file) {
         throw ContentError(fmt::format("{0}: a prefab has exactly one root object, not {1}", file.displayName, count));
     std::unique_ptr<GameObject> root;
     detail::ObjectTreeReader reader(file, true);
-    reader.Build(json, [&](std::string name) -> GameObject& {
-        root = GameObject::CreateTemplate(std::move(name));
-        return *root;
-    }, file.name);
+    reader.Build(
+        json,
+        [&](std::string name) -> GameObject& {
+            root = GameObject::CreateTemplate(std::move(name));
+            return *root;
+        },
+        file.name);
     root->SetActive(reader.RootsActive().front());
     return std::make_shared<Prefab>(std::move(root));
 }

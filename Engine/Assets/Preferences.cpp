@@ -99,9 +99,10 @@ void Preferences::Open() {
         case StoreFile::Unusable:
             // Perhaps readable later (permissions, a disk that comes back): neither moved nor overwritten.
             saveRefusal = "the file there could not be read and is left untouched";
-            Log::Error(fmt::format("Preferences file \"{0}\" could not be read ({1}); starting with empty preferences "
-                                   "and leaving the file untouched",
-                                   file.string(), why));
+            Log::Error(
+                fmt::format("Preferences file \"{0}\" could not be read ({1}); starting with empty preferences "
+                            "and leaving the file untouched",
+                            file.string(), why));
             return;
         case StoreFile::Read: break;
     }
@@ -121,9 +122,10 @@ void Preferences::Open() {
         return;
     }
     SyncDirectory(file.parent_path().empty() ? fs::path(".") : file.parent_path());
-    Log::Error(fmt::format("Preferences file \"{0}\" could not be read ({1}); kept it as \"{2}\" and started with "
-                           "empty preferences",
-                           file.string(), problem, aside.string()));
+    Log::Error(
+        fmt::format("Preferences file \"{0}\" could not be read ({1}); kept it as \"{2}\" and started with "
+                    "empty preferences",
+                    file.string(), problem, aside.string()));
 }
 
 std::string Preferences::ReadValues(std::string_view text) {

@@ -41,13 +41,12 @@ ResourceState& State() {
 
 // "Levels//./Level 7" -> "Levels/Level 7"; throws for paths that could leave the root.
 std::string NormalizePath(std::string_view path) {
-    if (path.find('\0') != std::string_view::npos)
-        throw ContentError("A resource path cannot contain a NUL character");
+    if (path.find('\0') != std::string_view::npos) throw ContentError("A resource path cannot contain a NUL character");
     if (path.find('\\') != std::string_view::npos)
         throw ContentError(fmt::format("Resource path \"{0}\" uses '\\'; folders are separated by '/'", path));
     if (!path.empty() && path.front() == '/')
-        throw ContentError(fmt::format(
-            "Resource path \"{0}\" is absolute; resource paths are relative to the resources root", path));
+        throw ContentError(
+            fmt::format("Resource path \"{0}\" is absolute; resource paths are relative to the resources root", path));
     std::string normalized;
     std::size_t start = 0;
     while (start <= path.size()) {

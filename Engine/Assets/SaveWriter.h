@@ -64,7 +64,7 @@ private:
 
     Mode mode;
     std::mutex mutex;
-    std::condition_variable wake;  // a job waits, or the writer should end
+    std::condition_variable wake;      // a job waits, or the writer should end
     std::condition_variable progress;  // more writes are done
     std::deque<Job> waiting;
     std::uint64_t handedOver = 0;  // writes handed over so far, and of those

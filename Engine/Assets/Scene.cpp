@@ -12,10 +12,13 @@ std::shared_ptr<Scene> Scene::LoadFromFile(const AssetFile& file) {
     // A trial build into templates finds every fault of the file before a world is touched.
     std::vector<std::unique_ptr<GameObject>> trial;
     detail::ObjectTreeReader reader(file, true);
-    reader.Build(json, [&](std::string name) -> GameObject& {
-        trial.push_back(GameObject::CreateTemplate(std::move(name)));
-        return *trial.back();
-    }, "GameObject");
+    reader.Build(
+        json,
+        [&](std::string name) -> GameObject& {
+            trial.push_back(GameObject::CreateTemplate(std::move(name)));
+            return *trial.back();
+        },
+        "GameObject");
     return std::make_shared<Scene>(std::move(json), file);
 }
 
@@ -25,11 +28,14 @@ Scene::Scene(Json description, AssetFile file)
 void Scene::Build() const {
     detail::ObjectTreeReader reader(file, false);
     try {
-        reader.Build(*description, [](std::string name) -> GameObject& {
-            GameObject& root = GameObject::Create(std::move(name));
-            root.SetActive(false);
-            return root;
-        }, "GameObject");
+        reader.Build(
+            *description,
+            [](std::string name) -> GameObject& {
+                GameObject& root = GameObject::Create(std::move(name));
+                root.SetActive(false);
+                return root;
+            },
+            "GameObject");
     } catch (const ContentError& error) {
         // Only an asset changed on disk since the check can fail here; leave nothing half-built.
         Log::Error(error.what());
@@ -60,4 +66,3 @@ bool LoadScene(std::string_view path) {
 
 }  // namespace SceneManager
 }  // namespace Engine
-

@@ -46,9 +46,9 @@ struct MemberOf<F C::*> {
 // A callable with no identity of its own (anything but a handler or a function): each handler made
 // from it is a new identity.
 template <class F, class H>
-concept AnonymousCallable = !std::is_same_v<std::remove_cvref_t<F>, H> &&
-                            !std::is_function_v<std::remove_reference_t<F>> &&
-                            !std::is_pointer_v<std::remove_cvref_t<F>>;
+concept AnonymousCallable =
+    !std::is_same_v<std::remove_cvref_t<F>, H> && !std::is_function_v<std::remove_reference_t<F>> &&
+    !std::is_pointer_v<std::remove_cvref_t<F>>;
 
 template <class... Args>
 class Handler {
@@ -64,8 +64,8 @@ public:
     // from a derived pointer equals one made from a base pointer to the same object. (For a virtual
     // member function the language leaves pointer equality to the ABI; ours compare the slot.)
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M> && std::is_invocable_v<M, T*, Args...>
-    Handler(T* object, M method) noexcept : ops(&MemberOps<M>::table) {
+    requires std::is_member_function_pointer_v<M> && std::is_invocable_v<M, T*, Args...> Handler(T* object, M method)
+    noexcept : ops(&MemberOps<M>::table) {
         using Class = typename EventDetail::MemberOf<M>::Class;
         static_assert(sizeof(M) <= sizeof(data.member.method), "member function pointer too large");
         assert(object != nullptr && method != nullptr);
@@ -75,8 +75,8 @@ public:
 
     // Functions go to the constructor above; every other callable gets a new identity here.
     template <class F>
-        requires AnonymousCallable<F, Handler> && std::is_invocable_v<std::remove_cvref_t<F>&, Args...>
-    Handler(F&& callable) : ops(&CallableOps<std::remove_cvref_t<F>>::table) {
+    requires AnonymousCallable<F, Handler> && std::is_invocable_v < std::remove_cvref_t<F>
+    &, Args... > Handler(F&& callable) : ops(&CallableOps<std::remove_cvref_t<F>>::table) {
         auto stored = std::make_shared<std::remove_cvref_t<F>>(std::forward<F>(callable));
         data.callable.target = stored.get();
         data.callable.id = nextId.fetch_add(1, std::memory_order_relaxed);
@@ -85,9 +85,7 @@ public:
 
     void operator()(Args... args) const { ops->invoke(*this, std::forward<Args>(args)...); }
 
-    friend bool operator==(const Handler& a, const Handler& b) {
-        return a.ops == b.ops && a.ops->same(a, b);
-    }
+    friend bool operator==(const Handler& a, const Handler& b) { return a.ops == b.ops && a.ops->same(a, b); }
 
 private:
     // One table per kind of target; equal tables mean the data below has the same layout.
@@ -96,9 +94,8 @@ private:
         bool (*same)(const Handler&, const Handler&);
     };
 
-    static constexpr Ops freeOps{
-        [](const Handler& h, Args... args) { h.data.function(std::forward<Args>(args)...); },
-        [](const Handler& a, const Handler& b) { return a.data.function == b.data.function; }};
+    static constexpr Ops freeOps{[](const Handler& h, Args... args) { h.data.function(std::forward<Args>(args)...); },
+                                 [](const Handler& a, const Handler& b) { return a.data.function == b.data.function; }};
 
     template <class M>
     struct MemberOps {
@@ -108,14 +105,13 @@ private:
             std::memcpy(&method, h.data.member.method, sizeof(M));
             return method;
         }
-        static constexpr Ops table{
-            [](const Handler& h, Args... args) {
-                std::invoke(Method(h), static_cast<Class*>(h.data.member.object),
-                            std::forward<Args>(args)...);
-            },
-            [](const Handler& a, const Handler& b) {
-                return a.data.member.object == b.data.member.object && Method(a) == Method(b);
-            }};
+        static constexpr Ops table{[](const Handler& h, Args... args) {
+                                       std::invoke(Method(h), static_cast<Class*>(h.data.member.object),
+                                                   std::forward<Args>(args)...);
+                                   },
+                                   [](const Handler& a, const Handler& b) {
+                                       return a.data.member.object == b.data.member.object && Method(a) == Method(b);
+                                   }};
     };
 
     template <class F>

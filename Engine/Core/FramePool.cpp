@@ -54,7 +54,7 @@ void* Allocate(std::size_t size) {
         // Blocks are never given back to the heap, so a slab is never freed either.
         const std::size_t blockSize = (cls + 1) * Granule;
         const std::size_t slab = std::max(LeastSlab, pool.made[cls]);
-        auto* blocks = static_cast<std::byte*>(::operator new(slab * blockSize));
+        auto* blocks = static_cast<std::byte*>(::operator new(slab* blockSize));
         pool.made[cls] += slab;
         for (std::size_t i = 1; i < slab; ++i) {
             auto* spare = reinterpret_cast<FreeBlock*>(blocks + i * blockSize);

@@ -19,9 +19,14 @@ struct GameObject::Affine {
 
     Vector3 Apply(Vector3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, sz * p.z + tz}; }
     Affine Then(const Affine& inner) const {  // this * inner
-        return {a * inner.a + c * inner.b, b * inner.a + d * inner.b, a * inner.c + c * inner.d,
-                b * inner.c + d * inner.d, a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty,
-                sz * inner.sz, sz * inner.tz + tz};
+        return {a * inner.a + c * inner.b,
+                b * inner.a + d * inner.b,
+                a * inner.c + c * inner.d,
+                b * inner.c + d * inner.d,
+                a * inner.tx + c * inner.ty + tx,
+                b * inner.tx + d * inner.ty + ty,
+                sz * inner.sz,
+                sz * inner.tz + tz};
     }
     Vector3 Unapply(Vector3 p) const {
         const float det = a * d - b * c;
@@ -160,7 +165,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
             return;
         }
     }
-    if ((parent && !parent->ChildrenMayChange("SetParent")) || (newParent && !newParent->ChildrenMayChange("SetParent")))
+    if ((parent && !parent->ChildrenMayChange("SetParent")) ||
+        (newParent && !newParent->ChildrenMayChange("SetParent")))
         return;
     if (world == nullptr && (parent == nullptr || newParent == nullptr)) {
         Log::Error("SetParent: a template's root is owned by its asset; only its children can move inside it");
@@ -194,7 +200,7 @@ GameObject::Affine GameObject::LocalMatrix() const {
     const float radians = localRotation * std::numbers::pi_v<float> / 180.0f;
     const float cs = std::cos(radians), sn = std::sin(radians);
     return {cs * localScale.x, sn * localScale.x, -sn * localScale.y, cs * localScale.y,
-            localPosition.x, localPosition.y, localScale.z, localPosition.z};
+            localPosition.x,   localPosition.y,   localScale.z,       localPosition.z};
 }
 
 GameObject::Affine GameObject::WorldMatrix() const {
@@ -203,9 +209,7 @@ GameObject::Affine GameObject::WorldMatrix() const {
 
 Vector3 GameObject::Position() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
 
-void GameObject::SetPosition(Vector3 world) {
-    localPosition = parent ? parent->InverseTransformPoint(world) : world;
-}
+void GameObject::SetPosition(Vector3 world) { localPosition = parent ? parent->InverseTransformPoint(world) : world; }
 
 Vector3 GameObject::LossyScale() const {
     const Affine m = WorldMatrix();

@@ -34,7 +34,7 @@ public:
 
 // Plain values (numbers, flags, enumerations, pointers): the member reads and assigns as a T.
 template <class T, auto... Initial>
-    requires std::is_scalar_v<T>
+requires std::is_scalar_v<T>
 class NotCopied<T, Initial...> {
 public:
     constexpr NotCopied() = default;

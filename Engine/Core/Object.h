@@ -10,7 +10,7 @@
 namespace Engine {
 
 struct ObjectSlot {
-    std::uint32_t index = 0;       // 0 is the null slot
+    std::uint32_t index = 0;  // 0 is the null slot
     std::uint32_t generation = 0;
     friend constexpr bool operator==(ObjectSlot, ObjectSlot) = default;
 };

@@ -8,8 +8,7 @@
 namespace Engine {
 
 World::World(std::unique_ptr<Clock> ownClock)
-    : clock(std::move(ownClock)),
-      routines(time, [this] { return RealtimeSinceStartup(); }) {
+    : clock(std::move(ownClock)), routines(time, [this] { return RealtimeSinceStartup(); }) {
     if (!clock) {
         auto manual = std::make_unique<ManualClock>();
         manualClock = manual.get();

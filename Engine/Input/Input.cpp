@@ -9,9 +9,7 @@ namespace Engine {
 namespace {
 
 bool ValidButton(int button) { return button >= 0 && button < InputState::ButtonCount; }
-const ButtonState& Button(const InputState& state, int button) {
-    return state.Mouse(static_cast<MouseButton>(button));
-}
+const ButtonState& Button(const InputState& state, int button) { return state.Mouse(static_cast<MouseButton>(button)); }
 
 }  // namespace
 
@@ -93,9 +91,7 @@ Touch GetTouch(int index) {
     return touch;
 }
 
-bool GetMouseButton(int button) {
-    return ValidButton(button) && Button(InputSystem::Current().Frame(), button).held;
-}
+bool GetMouseButton(int button) { return ValidButton(button) && Button(InputSystem::Current().Frame(), button).held; }
 
 bool GetKeyDown(Key key) {
     const InputSystem& system = InputSystem::Current();

@@ -25,8 +25,8 @@ struct ButtonState {
 };
 
 struct Finger {
-    std::int64_t id = 0;      // the platform's finger id; may be reused once the finger is lifted
-    std::uint32_t serial = 0; // unique per touch, so a lifted and re-placed finger is a new touch
+    std::int64_t id = 0;       // the platform's finger id; may be reused once the finger is lifted
+    std::uint32_t serial = 0;  // unique per touch, so a lifted and re-placed finger is a new touch
     Vector2 position{};
 };
 

@@ -88,11 +88,8 @@ bool SdlInput::Handle(const SDL_Event& event) {
             // The ups for what is held now will not come; input is not consumed, the window wants it.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) target.ReleaseAll();
             return false;
-        case SDL_APP_WILLENTERBACKGROUND:
-            target.ReleaseAll();
-            return false;
-        default:
-            return false;
+        case SDL_APP_WILLENTERBACKGROUND: target.ReleaseAll(); return false;
+        default: return false;
     }
 }
 

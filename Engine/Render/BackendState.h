@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Engine/Assets/Typeface.h"
+#include "Engine/Core/SizedText.h"
 #include "Engine/Render/Clipping.h"
 #include "Engine/Render/PolygonSpans.h"
 #include "Engine/Render/RenderBackend.h"
@@ -39,9 +40,8 @@ inline SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b),
 // SDL refuses a whole call when any texture coordinate lies outside 0..1, and cutting at a
 // texture's wrap lines leaves rounding errors either side of them.
 inline SDL_Vertex ToSdl(const DrawVertex& v) {
-    return {{v.position.x, v.position.y},
-            ToSdl(v.color),
-            {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
+    return {
+        {v.position.x, v.position.y}, ToSdl(v.color), {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
 }
 
 struct SurfaceDeleter {
@@ -85,7 +85,7 @@ struct RenderBackend::State {
         TTF_Font* font = nullptr;
         std::uint64_t lastUsed = 0;
     };
-    std::map<int, FontEntry> fonts;  // by pixel size
+    std::map<int, FontEntry> fonts;                          // by pixel size
     std::unordered_map<std::string, TextureEntry> textures;  // by look and file
     // The entries each sprite drew from, by look; entries of an unordered_map stay where they are.
     struct SpriteTextures {
@@ -93,16 +93,7 @@ struct RenderBackend::State {
         std::array<TextureEntry*, 2> textures{};
     };
     std::unordered_map<const Sprite*, SpriteTextures> bySprite;
-    // By size and text; looked up without copying the text.
-    using TextKey = std::pair<int, std::string_view>;
-    struct TextOrder {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            return TextKey{a.first, a.second} < TextKey{b.first, b.second};
-        }
-    };
-    std::map<std::pair<int, std::string>, TextEntry, TextOrder> texts;
+    BySizedText<TextEntry> texts;  // by size and text
     std::uint64_t frame = 0;
     std::vector<SDL_Vertex> vertices;
     std::vector<DrawVertex> fitted;  // triangles cut down for the rasteriser, three a triangle
@@ -159,13 +150,22 @@ struct RenderBackend::State {
     // Untextured triangles in software: polygons of one colour as rectangles of rows.
     void FillSoftware(std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
                       std::span<const int> indices, const RasterTarget& raster);
+    // The rows in spans, in one colour: blended in place on an off-screen target, else by SDL.
+    void FillRows(SDL_Color color);
     void SubmitGuarded(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
     // Two triangles that CopiesStraight took, as one rectangle.
     void DrawRectangle(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::array<int, 6> corners,
                        const RasterTarget& raster);
     void Submit(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
-    // The part of source (texels of drawn, texture or a copy of it at another size) that is opaque.
-    SDL_Rect OpaqueTexels(SDL_Texture* texture, SDL_Texture* drawn, const SDL_Rect& source) const;
+    // What to copy the opaque middle solid of source from: drawn itself when nothing of source
+    // is see-through, a copy of texture at texels that is never blended when the middle is large,
+    // else nothing (source is blended whole).
+    static constexpr int LeastTwinShare = 64;  // of the target's pixels, one in this many
+    SDL_Texture* OpaqueTwin(SDL_Texture* texture, SDL_Texture* drawn, SDL_Point texels, const SDL_Rect& source,
+                            const SDL_Rect& solid, const RasterTarget& raster);
+    // The part of source that is opaque: texels of texture as drawn, drawn.x by drawn.y of them
+    // (resampled: a copy of it at another size).
+    SDL_Rect OpaqueTexels(SDL_Texture* texture, bool resampled, SDL_Point drawn, const SDL_Rect& source) const;
 };
 
 }  // namespace Engine

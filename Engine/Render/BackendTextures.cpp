@@ -37,10 +37,9 @@ void ForEachPixel(SDL_Surface& surface, Visit&& visit) {
         auto* pixels = reinterpret_cast<std::uint32_t*>(row);
         for (int x = 0; x < surface.w; ++x) {
             std::uint32_t& p = pixels[x];
-            std::array<std::uint8_t, 4> rgba{static_cast<std::uint8_t>(p >> f.Rshift),
-                                             static_cast<std::uint8_t>(p >> f.Gshift),
-                                             static_cast<std::uint8_t>(p >> f.Bshift),
-                                             static_cast<std::uint8_t>(p >> f.Ashift)};
+            std::array<std::uint8_t, 4> rgba{
+                static_cast<std::uint8_t>(p >> f.Rshift), static_cast<std::uint8_t>(p >> f.Gshift),
+                static_cast<std::uint8_t>(p >> f.Bshift), static_cast<std::uint8_t>(p >> f.Ashift)};
             if (!visit(rgba)) continue;
             p = std::uint32_t{rgba[0]} << f.Rshift | std::uint32_t{rgba[1]} << f.Gshift |
                 std::uint32_t{rgba[2]} << f.Bshift | std::uint32_t{rgba[3]} << f.Ashift;
@@ -67,7 +66,8 @@ void MakePale(SDL_Surface& surface) {
 SDL_Rect OpaqueInside(const SDL_Surface& surface) {
     const SDL_PixelFormat& f = *surface.format;
     const auto opaque = [&](int x, int y) {
-        const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch;
+        const auto* row =
+            static_cast<const std::uint8_t*>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch;
         return ((reinterpret_cast<const std::uint32_t*>(row)[x] & f.Amask) == f.Amask);
     };
     const int middle = surface.h / 2;
@@ -191,7 +191,8 @@ void RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook look, S
         const int high = std::max(1, static_cast<int>(std::lround(native->h * scale)));
         native = Reduced(std::move(native), wide, high);
         if (!native) {
-            Log::Error(fmt::format("Sprite image {0} could not be reduced to {1}x{2}: {3}", file, wide, high, SDL_GetError()));
+            Log::Error(
+                fmt::format("Sprite image {0} could not be reduced to {1}x{2}: {3}", file, wide, high, SDL_GetError()));
             return;
         }
     }
@@ -243,7 +244,7 @@ TTF_Font* RenderBackend::State::Font(int pixels) {
 }
 
 const RenderBackend::State::TextEntry* RenderBackend::State::Text(const TextRun& run) {
-    const TextKey key{run.pixelSize, run.text};
+    const std::pair<int, std::string_view> key{run.pixelSize, run.text};
     if (auto it = texts.find(key); it != texts.end()) {
         it->second.lastUsed = frame;
         return &it->second;
@@ -260,7 +261,8 @@ const RenderBackend::State::TextEntry* RenderBackend::State::Text(const TextRun&
     if (texture == nullptr) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return &texts.insert_or_assign(std::pair{run.pixelSize, run.text}, TextEntry{texture, surface->w, surface->h, frame})
+    return &texts
+                .insert_or_assign(std::pair{run.pixelSize, run.text}, TextEntry{texture, surface->w, surface->h, frame})
                 .first->second;
 }
 
@@ -278,10 +280,9 @@ void RenderBackend::State::DrawText(const TextRun& run) {
         const float dy = y - run.pivot.y * h;
         return Vector2{run.origin.x + dx * c + dy * s, run.origin.y - dx * s + dy * c};
     };
-    const std::array<DrawVertex, 4> corners{DrawVertex{place(0, 0), {0, 0}, run.color},
-                                            DrawVertex{place(w, 0), {1, 0}, run.color},
-                                            DrawVertex{place(w, h), {1, 1}, run.color},
-                                            DrawVertex{place(0, h), {0, 1}, run.color}};
+    const std::array<DrawVertex, 4> corners{
+        DrawVertex{place(0, 0), {0, 0}, run.color}, DrawVertex{place(w, 0), {1, 0}, run.color},
+        DrawVertex{place(w, h), {1, 1}, run.color}, DrawVertex{place(0, h), {0, 1}, run.color}};
     const std::array<SDL_Vertex, 4> forms{ToSdl(corners[0]), ToSdl(corners[1]), ToSdl(corners[2]), ToSdl(corners[3])};
     const std::array indices{0, 1, 2, 0, 2, 3};
     DrawTriangles(entry->texture, corners, forms, indices);

@@ -91,8 +91,8 @@ DrawVertex CrossingAt(const DrawVertex& a, const DrawVertex& b, Coordinate coord
     const bool swapped = key(b) < key(a);
     DrawVertex from = swapped ? b : a;
     DrawVertex to = swapped ? a : b;
-    const double t = (static_cast<double>(at) - coordinate(from)) /
-                     (static_cast<double>(coordinate(to)) - coordinate(from));
+    const double t =
+        (static_cast<double>(at) - coordinate(from)) / (static_cast<double>(coordinate(to)) - coordinate(from));
     const auto mix = [t](float x, float y) { return static_cast<float>(x + (static_cast<double>(y) - x) * t); };
     DrawVertex v{{mix(from.position.x, to.position.x), mix(from.position.y, to.position.y)},
                  {mix(from.uv.x, to.uv.x), mix(from.uv.y, to.uv.y)},
@@ -178,10 +178,10 @@ bool ConvexPolygon::IsEmpty() const { return count < 3 || std::abs(Area()) < Min
 
 DrawVertex ConvexPolygon::Lerp(const DrawVertex& a, const DrawVertex& b, float t) {
     auto mix = [t](float x, float y) { return x + (y - x) * t; };
-    return {{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
-            {mix(a.uv.x, b.uv.x), mix(a.uv.y, b.uv.y)},
-            {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
-             mix(a.color.a, b.color.a)}};
+    return {
+        {mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+        {mix(a.uv.x, b.uv.x), mix(a.uv.y, b.uv.y)},
+        {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)}};
 }
 
 ConvexPolygon SplitByMask(const ConvexPolygon& polygon, const MaskShape& mask, std::vector<ConvexPolygon>& outside) {
@@ -219,8 +219,11 @@ void SplitAtTextureWrap(const ConvexPolygon& polygon, std::vector<ConvexPolygon>
     // Kept between calls: a scrolling background is cut every frame.
     static thread_local std::vector<ConvexPolygon> columns;
     columns.clear();
-    SplitAxis(polygon, [](auto& v) -> auto& { return v.uv.x; }, columns);
-    for (const ConvexPolygon& column : columns) SplitAxis(column, [](auto& v) -> auto& { return v.uv.y; }, pieces);
+    SplitAxis(
+        polygon, [](auto& v) -> auto& { return v.uv.x; }, columns);
+    for (const ConvexPolygon& column : columns)
+        SplitAxis(
+            column, [](auto& v) -> auto& { return v.uv.y; }, pieces);
 }
 
 bool RasterizerTakes(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const RasterTarget& target) {

@@ -43,8 +43,8 @@ void LineRenderer::Draw(DrawContext& context) const {
         // The gradient bends only at its keys, so cutting the line there and blending between
         // the cuts draws it exactly.
         for (float t0 = from; t0 < to;) {
-            const float t1 = std::min({to, NextKeyAfter(colorGradient.ColorKeys(), t0),
-                                       NextKeyAfter(colorGradient.AlphaKeys(), t0)});
+            const float t1 = std::min(
+                {to, NextKeyAfter(colorGradient.ColorKeys(), t0), NextKeyAfter(colorGradient.AlphaKeys(), t0)});
             const Color c0 = colorGradient.Evaluate(fixed ? (t0 + t1) * 0.5f : t0);
             const Color c1 = fixed ? c0 : colorGradient.Evaluate(t1);
             const Vector2 p0 = at(t0), p1 = at(t1);

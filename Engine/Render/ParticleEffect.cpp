@@ -72,10 +72,9 @@ void ParticleEffect::Draw(DrawContext& context) const {
         const Color color = colorOverLife.Evaluate(life);
         if (half <= 0 || color.a <= 0) continue;
         const Vector2 c = context.WorldToTarget({p.position.x, p.position.y, 0});
-        const std::array quad{DrawVertex{{c.x - half, c.y - half}, {0, 0}, color},
-                              DrawVertex{{c.x + half, c.y - half}, {1, 0}, color},
-                              DrawVertex{{c.x + half, c.y + half}, {1, 1}, color},
-                              DrawVertex{{c.x - half, c.y + half}, {0, 1}, color}};
+        const std::array quad{
+            DrawVertex{{c.x - half, c.y - half}, {0, 0}, color}, DrawVertex{{c.x + half, c.y - half}, {1, 0}, color},
+            DrawVertex{{c.x + half, c.y + half}, {1, 1}, color}, DrawVertex{{c.x - half, c.y + half}, {0, 1}, color}};
         context.AddPolygon(texture, quad);
     }
 }

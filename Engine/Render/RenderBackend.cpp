@@ -78,11 +78,11 @@ RenderBackend::~RenderBackend() = default;
 
 std::unique_ptr<RenderBackend> RenderBackend::Offscreen(int width, int height) {
     if (width > MaximumSide || height > MaximumSide)
-        throw RenderError(fmt::format("Off-screen frame of {0}x{1} is larger than {2} pixels a side", width, height,
-                                      MaximumSide));
+        throw RenderError(
+            fmt::format("Off-screen frame of {0}x{1} is larger than {2} pixels a side", width, height, MaximumSide));
     auto s = std::make_unique<State>();
-    s->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
-                                                    SDL_PIXELFORMAT_ARGB8888));
+    s->surface.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888));
     if (!s->surface) throw RenderError(fmt::format("Off-screen frame could not be made: {0}", SDL_GetError()));
     s->renderer = SDL_CreateSoftwareRenderer(s->surface.get());
     if (s->renderer == nullptr) throw RenderError(fmt::format("Software renderer failed: {0}", SDL_GetError()));
@@ -136,8 +136,8 @@ Image RenderBackend::ReadPixels() const {
     image.width = Width();
     image.height = Height();
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    if (SDL_RenderReadPixels(state->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
-                             image.width * 4) != 0)
+    if (SDL_RenderReadPixels(state->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4) !=
+        0)
         Log::Error(fmt::format("The frame could not be read back: {0}", SDL_GetError()));
     return image;
 }

@@ -40,8 +40,8 @@ void RenderStage::Render() {
     // judged by its own speed, not by how long nothing moved.
     const double now = world.RealtimeSinceStartup();
     const double elapsed = std::min(now - shownAt, 1.0 / FramePacer::IdleFrameRate);
-    const FrameDifference difference = CompareFrames({shown, shownBackground}, {list, background},
-                                                     DriftPixelsPerSecond * static_cast<float>(elapsed));
+    const FrameDifference difference =
+        CompareFrames({shown, shownBackground}, {list, background}, DriftPixelsPerSecond * static_cast<float>(elapsed));
     change = difference.change;
     if (mode == Frames::Changed && !redraw && !screenshot && Unseen(difference, now - shownAt)) return;
     backend.Draw(list, background);

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "Engine/Render/BackendState.h"
+#include "Engine/Render/BlendFill.h"
 
 namespace Engine {
 namespace {
@@ -74,7 +75,6 @@ bool CopiesStraight(std::span<const SDL_Vertex> forms, const int* first, const i
     return w > 0 && h > 0;
 }
 
-
 }  // namespace
 
 void RenderBackend::State::DrawSoftware(SDL_Texture* texture, std::span<const DrawVertex> corners,
@@ -88,8 +88,7 @@ void RenderBackend::State::DrawSoftware(SDL_Texture* texture, std::span<const Dr
     for (std::size_t i = 3; i + 3 <= indices.size(); i += 3) {
         const int* held = indices.data() + i - 3;
         const int* next = indices.data() + i;
-        if (i - 3 < run || SharedCorners(held, next) != 2 || !CopiesStraight(forms, held, next, texels))
-            continue;
+        if (i - 3 < run || SharedCorners(held, next) != 2 || !CopiesStraight(forms, held, next, texels)) continue;
         DrawFitted(texture, corners, forms, indices.subspan(run, i - 3 - run), raster);
         DrawRectangle(texture, forms, {held[0], held[1], held[2], next[0], next[1], next[2]}, raster);
         run = i + 3;
@@ -119,15 +118,23 @@ void RenderBackend::State::FillSoftware(std::span<const DrawVertex> corners, std
             outline.push_back(corners[static_cast<std::size_t>(indices[end - 1])].position);
             spans.clear();
             AppendSpans(outline, static_cast<int>(raster.size.x), static_cast<int>(raster.size.y), spans);
-            rows.clear();
-            for (const PixelRect& span : spans) rows.push_back({span.x, span.y, span.w, span.h});
-            SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
-            if (!rows.empty()) SDL_RenderFillRects(renderer, rows.data(), static_cast<int>(rows.size()));
+            FillRows(color);
             run = end;
         }
         fan = end;
     }
     DrawFitted(nullptr, corners, forms, indices.subspan(run), raster);
+}
+
+void RenderBackend::State::FillRows(SDL_Color color) {
+    if (surface && CanBlendFill(*surface) && SDL_GetRenderTarget(renderer) == nullptr) {
+        SDL_RenderFlush(renderer);  // what SDL still holds goes under the fill
+        return BlendFill(*surface, spans, color);
+    }
+    rows.clear();
+    for (const PixelRect& span : spans) rows.push_back({span.x, span.y, span.w, span.h});
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    if (!rows.empty()) SDL_RenderFillRects(renderer, rows.data(), static_cast<int>(rows.size()));
 }
 
 void RenderBackend::State::SubmitGuarded(SDL_Texture* texture, std::span<const SDL_Vertex> forms,
@@ -203,38 +210,62 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
     SDL_SetTextureAlphaMod(scaled, color.a);
     // What is opaque of an opaque-coloured image is copied, not blended: over anything it is
     // itself. Blending costs ten times as much a pixel, and panels and cards are mostly opaque.
-    const SDL_Rect solid = color.a == 255 ? OpaqueTexels(texture, scaled, source) : SDL_Rect{};
-    const auto copy = [&](const SDL_Rect& part) {
+    const SDL_Point texels{static_cast<int>(raster.textureSize.x), static_cast<int>(raster.textureSize.y)};
+    const SDL_Point drawnTexels =
+        scaled == texture ? texels : SDL_Point{static_cast<int>(wide), static_cast<int>(high)};
+    const SDL_Rect solid = color.a == 255 ? OpaqueTexels(texture, scaled != texture, drawnTexels, source) : SDL_Rect{};
+    const auto copy = [&](SDL_Texture* from, const SDL_Rect& part) {
         if (part.w <= 0 || part.h <= 0) return;
         const SDL_Rect onto{onTarget.x + part.x - source.x, onTarget.y + part.y - source.y, part.w, part.h};
-        SDL_RenderCopy(renderer, scaled, &part, &onto);
+        SDL_RenderCopy(renderer, from, &part, &onto);
     };
-    if (solid.w <= 0 || solid.h <= 0 || source.w != onTarget.w || source.h != onTarget.h) {
+    SDL_Texture* middle = solid.w > 0 && solid.h > 0 && source.w == onTarget.w && source.h == onTarget.h
+                              ? OpaqueTwin(texture, scaled, drawnTexels, source, solid, raster)
+                              : nullptr;
+    if (middle == nullptr) {
         SDL_RenderCopy(renderer, scaled, &source, &onTarget);
     } else {
-        SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_NONE);
-        copy(solid);
-        SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(middle, color.r, color.g, color.b);
+        SDL_SetTextureBlendMode(middle, SDL_BLENDMODE_NONE);
+        copy(middle, solid);
+        if (middle == scaled) SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(middle, 255, 255, 255);
         const int right = source.x + source.w, bottom = source.y + source.h;
-        copy({source.x, source.y, source.w, solid.y - source.y});
-        copy({source.x, solid.y + solid.h, source.w, bottom - solid.y - solid.h});
-        copy({source.x, solid.y, solid.x - source.x, solid.h});
-        copy({solid.x + solid.w, solid.y, right - solid.x - solid.w, solid.h});
+        copy(scaled, {source.x, source.y, source.w, solid.y - source.y});
+        copy(scaled, {source.x, solid.y + solid.h, source.w, bottom - solid.y - solid.h});
+        copy(scaled, {source.x, solid.y, solid.x - source.x, solid.h});
+        copy(scaled, {solid.x + solid.w, solid.y, right - solid.x - solid.w, solid.h});
     }
     SDL_SetTextureColorMod(scaled, 255, 255, 255);
     SDL_SetTextureAlphaMod(scaled, 255);
 }
 
-SDL_Rect RenderBackend::State::OpaqueTexels(SDL_Texture* texture, SDL_Texture* drawn, const SDL_Rect& source) const {
+SDL_Texture* RenderBackend::State::OpaqueTwin(SDL_Texture* texture, SDL_Texture* drawn, SDL_Point texels,
+                                              const SDL_Rect& source, const SDL_Rect& solid,
+                                              const RasterTarget& raster) {
+    // Opaque throughout: the texture itself, never blended, so SDL keeps how it copies it.
+    if (solid.x == source.x && solid.y == source.y && solid.w == source.w && solid.h == source.h) return drawn;
+    // Copying a texture's middle and blending its edges makes SDL work out (and note down) its
+    // copying anew at each switch, twice a sprite a frame; a twin that is only ever copied
+    // keeps both ways settled. Twins cost memory, so only middles large enough to be worth it
+    // get one; the others are blended whole, which SDL does quickly for opaque texels.
+    if (std::int64_t{solid.w} * solid.h * LeastTwinShare <
+        std::int64_t{1} * static_cast<int>(raster.size.x) * static_cast<int>(raster.size.y))
+        return nullptr;
+    return scaledTextures->At(texture, texels.x, texels.y, ScaledTextures::Blending::Never);
+}
+
+SDL_Rect RenderBackend::State::OpaqueTexels(SDL_Texture* texture, bool resampled, SDL_Point drawn,
+                                            const SDL_Rect& source) const {
     const auto it = opaqueInside.find(texture);
     if (it == opaqueInside.end()) return {};
-    int texelsWide = 0, texelsHigh = 0, drawnWide = 0, drawnHigh = 0;
+    int texelsWide = 0, texelsHigh = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &texelsWide, &texelsHigh);
-    SDL_QueryTexture(drawn, nullptr, nullptr, &drawnWide, &drawnHigh);
+    const int drawnWide = drawn.x, drawnHigh = drawn.y;
     const SDL_Rect& inside = it->second;
     // A resampled copy blends a texel or two across the edge of what is opaque.
     const bool whole = inside.w == texelsWide && inside.h == texelsHigh;
-    const int margin = whole || drawn == texture ? 0 : 2;
+    const int margin = whole || !resampled ? 0 : 2;
     const auto scale = [](int at, int from, int to) { return static_cast<double>(at) * to / from; };
     const int left = static_cast<int>(std::ceil(scale(inside.x, texelsWide, drawnWide))) + margin;
     const int top = static_cast<int>(std::ceil(scale(inside.y, texelsHigh, drawnHigh))) + margin;

@@ -49,8 +49,8 @@ private:
             if (!child.ActiveInHierarchy()) continue;
             Placement inner;
             // A nested canvas draws itself; a transparent panel shows and catches nothing.
-            const bool skipped = child.GetComponent<Canvas>() != nullptr ||
-                                 (inner = detail::PlaceChild(placement, child)).alpha <= 0;
+            const bool skipped =
+                child.GetComponent<Canvas>() != nullptr || (inner = detail::PlaceChild(placement, child)).alpha <= 0;
             if (skipped) {
                 while (next < widgets.size() && IsWithin(widgets[next]->gameObject(), child)) ++next;
                 continue;

@@ -25,9 +25,9 @@ void Image::DrawWidget(WidgetDrawContext& context) const {
     // The outline in the widget's own units, corner by corner counter-clockwise from the bottom
     // left; rounded corners are arcs of a few segments, more for larger radii on screen.
     const float radius = std::clamp(cornerRadius, 0.0f, std::min(rect.Width(), rect.Height()) * 0.5f);
-    const float pixelRadius = radius * context.PixelsPerUnit() *
-                              std::sqrt(std::abs(placement.toCanvas.a * placement.toCanvas.d -
-                                                 placement.toCanvas.b * placement.toCanvas.c));
+    const float pixelRadius =
+        radius * context.PixelsPerUnit() *
+        std::sqrt(std::abs(placement.toCanvas.a * placement.toCanvas.d - placement.toCanvas.b * placement.toCanvas.c));
     const int segments = pixelRadius < 1 ? 0 : std::clamp(static_cast<int>(pixelRadius / 3), 2, MaxCornerSegments);
 
     std::array<DrawVertex, 4 * (MaxCornerSegments + 1)> corners;
@@ -37,10 +37,9 @@ void Image::DrawWidget(WidgetDrawContext& context) const {
         const float v = (y - rect.min.y) / rect.Height();
         corners[count++] = {context.ToTarget(placement.toCanvas({x, y})), {u, 1 - v}, tint};
     };
-    const std::array<Vector2, 4> centres{Vector2{rect.min.x + radius, rect.min.y + radius},
-                                         Vector2{rect.max.x - radius, rect.min.y + radius},
-                                         Vector2{rect.max.x - radius, rect.max.y - radius},
-                                         Vector2{rect.min.x + radius, rect.max.y - radius}};
+    const std::array<Vector2, 4> centres{
+        Vector2{rect.min.x + radius, rect.min.y + radius}, Vector2{rect.max.x - radius, rect.min.y + radius},
+        Vector2{rect.max.x - radius, rect.max.y - radius}, Vector2{rect.min.x + radius, rect.max.y - radius}};
     for (int corner = 0; corner < 4; ++corner) {
         if (segments == 0) {
             add(centres[corner].x, centres[corner].y);

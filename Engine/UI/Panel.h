@@ -27,7 +27,8 @@ public:
     void SetScale(float scale);
 
     static constexpr auto Describe() {
-        return Engine::Describe<Panel>("Panel", Field("alpha", &Panel::alpha), Field("interactable", &Panel::interactable),
+        return Engine::Describe<Panel>("Panel", Field("alpha", &Panel::alpha),
+                                       Field("interactable", &Panel::interactable),
                                        Field("blocksPointer", &Panel::blocksPointer));
     }
 };

@@ -53,9 +53,10 @@ public:
     static Rect RectOf(const GameObject& object);
 
     static constexpr auto Describe() {
-        return Engine::Describe<RectTransform>(
-            "RectTransform", Field("anchorMin", &RectTransform::anchorMin), Field("anchorMax", &RectTransform::anchorMax),
-            Field("pivot", &RectTransform::pivot), Field("size", &RectTransform::size));
+        return Engine::Describe<RectTransform>("RectTransform", Field("anchorMin", &RectTransform::anchorMin),
+                                               Field("anchorMax", &RectTransform::anchorMax),
+                                               Field("pivot", &RectTransform::pivot),
+                                               Field("size", &RectTransform::size));
     }
 };
 

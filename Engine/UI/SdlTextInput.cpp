@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "Engine/Assets/Typeface.h"
+#include "Engine/Core/SizedText.h"
 #include "Engine/UI/Keyboard.h"
 #include "Engine/UI/TextMetrics.h"
 
@@ -89,6 +92,28 @@ private:
     bool failed = false;
 };
 
+// Widths already measured, by pixel size and text. Labels are placed every drawn frame, and
+// shaping a line asks the shaper for memory each time; a line that stays on screen is measured
+// once. Counters make new lines all the time, so the widths are forgotten together past a bound.
+class MeasuredWidths {
+public:
+    static constexpr std::size_t MostLines = 512;
+
+    const float* Find(int pixels, std::string_view text) const {
+        const auto it = widths.find(std::pair{pixels, text});
+        return it == widths.end() ? nullptr : &it->second;
+    }
+
+    float Keep(int pixels, std::string_view text, float width) {
+        if (widths.size() >= MostLines) widths.clear();
+        widths.emplace(std::pair{pixels, std::string(text)}, width);
+        return width;
+    }
+
+private:
+    BySizedText<float> widths;
+};
+
 }  // namespace
 
 SdlTextInput::SdlTextInput(Keyboard& target) : target(target) {
@@ -121,12 +146,14 @@ bool SdlTextInput::Handle(const SDL_Event& event) {
 
 float TextWidth(std::string_view utf8, int pixelSize) {
     static Fonts fonts;
+    static MeasuredWidths measured;
     static std::string line;  // SDL_ttf wants the text zero-terminated; main thread only
     pixelSize = std::clamp(pixelSize, 2, 512);
+    if (const float* known = measured.Find(pixelSize, utf8)) return *known;
     line.assign(utf8);
     int width = 0;
     if (TTF_Font* font = fonts.At(pixelSize); font && TTF_SizeUTF8(font, line.c_str(), &width, nullptr) == 0)
-        return static_cast<float>(width);
+        return measured.Keep(pixelSize, utf8, static_cast<float>(width));
     // No font: a typical advance of the bold face per character.
     int characters = 0;
     for (const char c : utf8) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;

@@ -21,8 +21,8 @@ float PivotOf(TextAlignment alignment) {
 
 }  // namespace
 
-TextPlace PlaceText(const WidgetDrawContext& context, std::string_view text, float fontSize,
-                    TextAlignment alignment, float inset) {
+TextPlace PlaceText(const WidgetDrawContext& context, std::string_view text, float fontSize, TextAlignment alignment,
+                    float inset) {
     const Placement& placement = *context.placement;
     const Affine2& m = placement.toCanvas;
     const float across = std::hypot(m.a, m.b) * context.PixelsPerUnit();
@@ -54,8 +54,11 @@ TextPlace DrawLine(WidgetDrawContext& context, std::string_view text, float font
     // The renderer places the line by its own measure; the pivot keeps the alignment exact.
     const Affine2& m = placement.toCanvas;
     const float degrees = std::atan2(m.b, m.a) * 180.0f / 3.14159265f;
-    context.Target().List().AddText({std::string(text), place.pixelSize, color,
-                                     context.ToTarget(m({start, place.middle})), {PivotOf(alignment), 0.5f},
+    context.Target().List().AddText({std::string(text),
+                                     place.pixelSize,
+                                     color,
+                                     context.ToTarget(m({start, place.middle})),
+                                     {PivotOf(alignment), 0.5f},
                                      degrees});
     return place;
 }

@@ -18,8 +18,8 @@ struct TextPlace {
 
 // Where a line of text of fontSize (canvas units) sits in the placement's rectangle, aligned
 // within it after inset on the aligned side.
-TextPlace PlaceText(const WidgetDrawContext& context, std::string_view text, float fontSize,
-                    TextAlignment alignment, float inset);
+TextPlace PlaceText(const WidgetDrawContext& context, std::string_view text, float fontSize, TextAlignment alignment,
+                    float inset);
 // Draws the line where PlaceText puts it; returns that place.
 TextPlace DrawLine(WidgetDrawContext& context, std::string_view text, float fontSize, Color color,
                    TextAlignment alignment, float inset);

@@ -55,8 +55,11 @@ void AppendPrintable(std::string_view in, std::string& out, int limit) {
     std::size_t i = 0;
     while (i < in.size() && limit > 0) {
         const auto lead = static_cast<unsigned char>(in[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                           : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+        std::size_t length = lead < 0x80                   ? 1
+                             : lead >= 0xC2 && lead < 0xE0 ? 2
+                             : lead >= 0xE0 && lead < 0xF0 ? 3
+                             : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                           : 0;
         if (length == 0 || i + length > in.size()) {
             ++i;
             continue;

@@ -20,7 +20,7 @@ struct Affine2 {
 
     Vector2 operator()(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     friend Affine2 operator*(const Affine2& m, const Affine2& n) {
-        return {m.a * n.a + m.c * n.b, m.b * n.a + m.d * n.b, m.a * n.c + m.c * n.d,
+        return {m.a * n.a + m.c * n.b, m.b * n.a + m.d * n.b,          m.a * n.c + m.c * n.d,
                 m.b * n.c + m.d * n.d, m.a * n.tx + m.c * n.ty + m.tx, m.b * n.tx + m.d * n.ty + m.ty};
     }
     // False for a map that squashes everything onto a line (a zero scale); out is then unchanged.
@@ -30,11 +30,11 @@ struct Affine2 {
 
 // Where a widget's object stands this frame.
 struct Placement {
-    Affine2 toCanvas;  // the object's units, around its pivot, to canvas units (y up)
-    Rect rect;         // the object's rectangle in its own units
-    float alpha = 1;   // every enclosing panel's opacity, multiplied
-    bool interactable = true;  // every enclosing panel lets its widgets react
-    bool blocksPointer = true; // every enclosing panel lets its widgets catch the pointer
+    Affine2 toCanvas;           // the object's units, around its pivot, to canvas units (y up)
+    Rect rect;                  // the object's rectangle in its own units
+    float alpha = 1;            // every enclosing panel's opacity, multiplied
+    bool interactable = true;   // every enclosing panel lets its widgets react
+    bool blocksPointer = true;  // every enclosing panel lets its widgets catch the pointer
 };
 
 class WidgetDrawContext {
@@ -43,7 +43,9 @@ public:
         : target(target), pixelsPerUnit(pixelsPerUnit), targetHeight(targetHeight) {}
 
     // Target pixels (y down) of a canvas point (y up).
-    Vector2 ToTarget(Vector2 canvas) const { return {canvas.x * pixelsPerUnit, targetHeight - canvas.y * pixelsPerUnit}; }
+    Vector2 ToTarget(Vector2 canvas) const {
+        return {canvas.x * pixelsPerUnit, targetHeight - canvas.y * pixelsPerUnit};
+    }
     // Target pixels per canvas unit.
     float PixelsPerUnit() const { return pixelsPerUnit; }
     DrawContext& Target() { return target; }

@@ -53,15 +53,14 @@ void ReserveTokenViews(const BoardConfiguration& layout, int cells) {
             found->second.push_back(kind.get());
     }
     for (const auto& [prefab, kinds] : templates)
-        Quenlow::Utils::Pool<TokenView>::Reserve(*prefab, cells * static_cast<int>(std::min<std::size_t>(kinds.size(), 2)));
+        Quenlow::Utils::Pool<TokenView>::Reserve(*prefab,
+                                                 cells * static_cast<int>(std::min<std::size_t>(kinds.size(), 2)));
 }
 }  // namespace
 
 namespace BoardRules {
 
-float FallStep(float dt, float speed, float cellHeight) {
-    return std::min(std::max(dt * speed, 0.0f), cellHeight / 2);
-}
+float FallStep(float dt, float speed, float cellHeight) { return std::min(std::max(dt * speed, 0.0f), cellHeight / 2); }
 
 int CellIndex(float coordinate, float cellLength, int count) {
     // rint rounds in the current mode, which is to nearest with ties to even.
@@ -86,8 +85,9 @@ void Board::Start() {
         Engine::Log::Error(fmt::format("Board \"{0}\": cellSize ({1}, {2}) must be positive in both directions",
                                        gameObject().Name(), cellSize.x, cellSize.y));
     if (!(tokenMoveToHeroDuration > 0))
-        Engine::Log::Error(fmt::format("Board \"{0}\": tokenMoveToHeroDuration {1} must be positive; flights end at once",
-                                       gameObject().Name(), tokenMoveToHeroDuration));
+        Engine::Log::Error(
+            fmt::format("Board \"{0}\": tokenMoveToHeroDuration {1} must be positive; flights end at once",
+                        gameObject().Name(), tokenMoveToHeroDuration));
 }
 
 void Board::FixedUpdate() {
@@ -111,8 +111,8 @@ TokenView* Board::TokenAt(Vector2Int cell) const {
 
 Engine::Handle<TokenView>& Board::Cell(Vector2Int cell) {
     if (cell.x < 0 || cell.x >= columns || cell.y < 0 || cell.y >= rows)
-        throw std::out_of_range(fmt::format("Board: cell ({0}, {1}) is outside the {2} x {3} grid", cell.x, cell.y,
-                                            columns, rows));
+        throw std::out_of_range(
+            fmt::format("Board: cell ({0}, {1}) is outside the {2} x {3} grid", cell.x, cell.y, columns, rows));
     return grid[static_cast<std::size_t>(cell.x) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(cell.y)];
 }
 
@@ -144,9 +144,9 @@ void Board::Build(Engine::AssetPtr<BoardConfiguration> configuration) {
         return;
     }
     if (!layout->HasPlayableSize()) {
-        Engine::Log::Error(fmt::format("Board layout \"{0}\" is {1}x{2}: a side must be {3} to {4}; the board stays empty",
-                                       layout->DisplayName(), layout->width,
-                                       layout->height, BoardConfiguration::MIN_SIDE, BoardConfiguration::MAX_SIDE));
+        Engine::Log::Error(fmt::format(
+            "Board layout \"{0}\" is {1}x{2}: a side must be {3} to {4}; the board stays empty", layout->DisplayName(),
+            layout->width, layout->height, BoardConfiguration::MIN_SIDE, BoardConfiguration::MAX_SIDE));
         columns = rows = 0;
         grid.clear();
         return;
@@ -159,13 +159,14 @@ void Board::Build(Engine::AssetPtr<BoardConfiguration> configuration) {
     selection.reserve(tokens.capacity());
     selectionBuffer.reserve(tokens.capacity());
     if (layout->possibleTokens.empty())
-        Engine::Log::Error(fmt::format("Board layout \"{0}\" lists no possible tokens; a collected chain cannot be "
-                                       "replaced",
-                                       layout->Name()));
+        Engine::Log::Error(
+            fmt::format("Board layout \"{0}\" lists no possible tokens; a collected chain cannot be "
+                        "replaced",
+                        layout->Name()));
     for (const auto& kind : layout->possibleTokens)
         if (!kind || !TemplateOf(*kind))
-            Engine::Log::Error(fmt::format("Board layout \"{0}\" lists a possible token without a token template",
-                                           layout->Name()));
+            Engine::Log::Error(
+                fmt::format("Board layout \"{0}\" lists a possible token without a token template", layout->Name()));
     for (const CellPosition& entry : layout->cells)
         if (entry.token) CreateToken(entry.token, entry.position);
     ReserveTokenViews(*layout, columns * layout->height);

@@ -74,12 +74,12 @@ public:
     Engine::NotCopied<Engine::Event<>> OnReshuffled;
 
     // Authored, with the defaults of a new board.
-    float cellUsageDelay = 0.1f;          // first gap between two collected tokens leaving
-    float cellUsageDelayDecrease = 0.1f;  // each later gap is this much shorter...
-    float minCellUsageDelay = 0.1f;       // ...but never shorter than this
-    float maxFallSpeed = 5;               // local units per second
-    float fallAcceleration = 10;          // growth of the acceleration, units per second cubed
-    float startAcceleration = 10;         // the acceleration a fall resumes with after a collection
+    float cellUsageDelay = 0.1f;                       // first gap between two collected tokens leaving
+    float cellUsageDelayDecrease = 0.1f;               // each later gap is this much shorter...
+    float minCellUsageDelay = 0.1f;                    // ...but never shorter than this
+    float maxFallSpeed = 5;                            // local units per second
+    float fallAcceleration = 10;                       // growth of the acceleration, units per second cubed
+    float startAcceleration = 10;                      // the acceleration a fall resumes with after a collection
     Engine::AnimationCurve tokenMoveToHeroCurve;       // position easing of the flight to the picture
     Engine::AnimationCurve tokenMoveToHeroScaleCurve;  // scale of a token during that flight
     float tokenMoveToHeroDuration = 0.5f;              // seconds; must be positive

@@ -108,7 +108,8 @@ std::vector<int> Reshuffle(const Kinds& kinds) {
         if (kinds.cells[static_cast<std::size_t>(cell)] != nullptr) tokens.push_back(cell);
     std::vector<int> sources = tokens;
     for (int i = static_cast<int>(sources.size()) - 1; i > 0; --i)
-        std::swap(sources[static_cast<std::size_t>(i)], sources[static_cast<std::size_t>(Engine::Random::Range(0, i + 1))]);
+        std::swap(sources[static_cast<std::size_t>(i)],
+                  sources[static_cast<std::size_t>(Engine::Random::Range(0, i + 1))]);
     Kinds after = kinds;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         from[static_cast<std::size_t>(tokens[i])] = sources[i];

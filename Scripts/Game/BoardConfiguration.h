@@ -29,10 +29,10 @@ struct BoardConfiguration : Engine::Asset {
 
     static constexpr auto Describe() {
         using Engine::Field;
-        return Engine::Describe<BoardConfiguration>(
-            "BoardConfiguration", Field("width", &BoardConfiguration::width),
-            Field("height", &BoardConfiguration::height),
-            Field("possibleTokens", &BoardConfiguration::possibleTokens), Field("cells", &BoardConfiguration::cells));
+        return Engine::Describe<BoardConfiguration>("BoardConfiguration", Field("width", &BoardConfiguration::width),
+                                                    Field("height", &BoardConfiguration::height),
+                                                    Field("possibleTokens", &BoardConfiguration::possibleTokens),
+                                                    Field("cells", &BoardConfiguration::cells));
     }
 };
 

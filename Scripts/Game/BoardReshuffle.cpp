@@ -45,9 +45,10 @@ void Board::Reshuffle(bool glide) {
     const BoardChains::Kinds kinds = VisibleKinds();
     if (!BoardChains::CanHoldChain(kinds)) {
         if (!reportedNoRoom)
-            Engine::Log::Warning(fmt::format("Board layout \"{0}\": its tokens can hold no chain of three; it is not "
-                                             "reshuffled",
-                                             currentConfiguration->DisplayName()));
+            Engine::Log::Warning(
+                fmt::format("Board layout \"{0}\": its tokens can hold no chain of three; it is not "
+                            "reshuffled",
+                            currentConfiguration->DisplayName()));
         reportedNoRoom = true;
         return;
     }

@@ -106,7 +106,8 @@ void GameLayout::OnDestroy() {
 void GameLayout::Update() { FitScreen(false); }
 
 void GameLayout::FitScreen(bool always) {
-    const Engine::Vector2 size{static_cast<float>(Engine::Screen::Width()), static_cast<float>(Engine::Screen::Height())};
+    const Engine::Vector2 size{static_cast<float>(Engine::Screen::Width()),
+                               static_cast<float>(Engine::Screen::Height())};
     const float banner = keepBannerClear ? static_cast<float>(MobileAds::BannerView::SmartBannerHeight(
                                                static_cast<int>(size.x), static_cast<int>(size.y)))
                                          : 0.0f;
@@ -212,9 +213,8 @@ Engine::SpriteRenderer* GameLayout::TileAt(std::size_t index) {
 }
 
 int GameLayout::TileCount() const {
-    return static_cast<int>(std::count_if(tiles.begin(), tiles.end(), [](const auto& t) {
-        return t && t->gameObject().ActiveSelf();
-    }));
+    return static_cast<int>(
+        std::count_if(tiles.begin(), tiles.end(), [](const auto& t) { return t && t->gameObject().ActiveSelf(); }));
 }
 
 void GameLayout::FitBoard(const BoardConfiguration* layout) {

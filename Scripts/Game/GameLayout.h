@@ -53,24 +53,24 @@ public:
     Engine::Handle<Engine::SpriteRenderer> tray;
     Engine::Handle<Engine::SpriteRenderer> tile;  // inactive template, copied for every cell
     Engine::Handle<Engine::SpriteMask> mask;
-    Engine::Handle<Engine::UI::Label> levelLabel;  // empty until the first level starts
+    Engine::Handle<Engine::UI::Label> levelLabel;   // empty until the first level starts
     Engine::Handle<Engine::UI::Label> resumeLabel;  // on the start panel
-    Engine::Handle<Engine::GameObject> levelPoint;   // where pictures are placed: moved with the fit
+    Engine::Handle<Engine::GameObject> levelPoint;  // where pictures are placed: moved with the fit
     Engine::Handle<Engine::SpriteRenderer> pictureCard;
-    Engine::Vector2 pictureSize{8, 6};  // world units of the card
-    float titleBand = 0.75f;            // world units above the card for the level's name...
-    float titleLift = 0.4167f;          // ...whose centre is this far above the card's top
-    float pictureGap = 0.25f;           // world units between the card and the board's area
+    Engine::Vector2 pictureSize{8, 6};                  // world units of the card
+    float titleBand = 0.75f;                            // world units above the card for the level's name...
+    float titleLift = 0.4167f;                          // ...whose centre is this far above the card's top
+    float pictureGap = 0.25f;                           // world units between the card and the board's area
     Engine::Handle<Engine::SpriteRenderer> background;  // tiled over the whole view
-    float backgroundTile = 4;           // world units of one background tile
-    bool keepBannerClear = true;        // keep the bottom strip a banner takes free of the game
+    float backgroundTile = 4;                           // world units of one background tile
+    bool keepBannerClear = true;                        // keep the bottom strip a banner takes free of the game
 
     // Where a board of columns x rows goes in an area centred on `centre`.
     struct Fit {
-        float cell = 0;             // world units between cell centres
-        Engine::Vector2 origin;     // world centre of cell (0, 0)
-        Engine::Vector2 traySize;   // world size of the tray
-        float top = 0;              // world y of the board's top edge
+        float cell = 0;            // world units between cell centres
+        Engine::Vector2 origin;    // world centre of cell (0, 0)
+        Engine::Vector2 traySize;  // world size of the tray
+        float top = 0;             // world y of the board's top edge
     };
     static Fit Compute(int columns, int rows, Engine::Vector2 centre, Engine::Vector2 areaSize, float maxCellSize,
                        float trayPadding);

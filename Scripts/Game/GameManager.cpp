@@ -110,7 +110,8 @@ int GameManager::ChooseLevelPosition() {
     const int count = static_cast<int>(levels.size());
     int position = save.levelsCompleted;
     if (position < 0) {
-        Engine::Log::Error(fmt::format("Stored levelsCompleted {0} is below 0; playing from the first level", position));
+        Engine::Log::Error(
+            fmt::format("Stored levelsCompleted {0} is below 0; playing from the first level", position));
         position = 0;
     } else if (position >= count) {
         int from = Settings().shuffleLevelStartingFromNumber;
@@ -157,8 +158,7 @@ void GameManager::Begin(const Engine::AssetPtr<Level>& level) {
     currentLevelView->OnRevealed.Subscribe(Engine::Handler<>(this, &GameManager::LevelViewRevealed));
 
     phase.Set(GamePhase::Playing);
-    if (board)
-        board->Build(level->board);
+    if (board) board->Build(level->board);
     OnLevelStarted.Raise(*level);
 }
 

@@ -14,8 +14,8 @@ std::shared_ptr<const LevelView> Level::View() const {
     const LevelView* view = prefab->Root().GetComponent<LevelView>();
     // A template without its picture would fail later, far from the cause; say which one it is.
     if (view == nullptr)
-        throw Engine::InvalidPathException(fmt::format("Level {0} has no LevelView on the root of \"{1}\"", number,
-                                                       prefab->Path()));
+        throw Engine::InvalidPathException(
+            fmt::format("Level {0} has no LevelView on the root of \"{1}\"", number, prefab->Path()));
     return std::shared_ptr<const LevelView>(prefab, view);
 }
 

@@ -29,8 +29,8 @@ void LevelElement::Awake() {
         return;
     }
     if (!hitPoint)
-        Engine::Log::Error(fmt::format("hitPoint object not found on {0}; tokens aim at the element itself",
-                                       gameObject().Name()));
+        Engine::Log::Error(
+            fmt::format("hitPoint object not found on {0}; tokens aim at the element itself", gameObject().Name()));
     targetHP = 1;
     fadeRenderer = ArtworkRenderer();
     SetFade(1);

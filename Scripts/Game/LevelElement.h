@@ -20,10 +20,10 @@ namespace Game {
 class LevelElement : public Engine::Component {
 public:
     // Authored.
-    bool animate = false;         // whether Celebrate plays its animation
-    float revealDuration = 0;     // how long Reveal waits after starting the reveal animation
+    bool animate = false;      // whether Celebrate plays its animation
+    float revealDuration = 0;  // how long Reveal waits after starting the reveal animation
     int maxHealth = 100;
-    int order = 0;                // lower is filled first
+    int order = 0;  // lower is filled first
 
     static const int Appear;
     static const int Celebrate1;

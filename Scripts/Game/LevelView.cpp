@@ -22,7 +22,8 @@ constexpr float CelebrationTime = 3.0f;
 }  // namespace
 
 void LevelView::Awake() {
-    for (LevelElement* element : gameObject().GetComponentsInChildren<LevelElement>(true)) elements.emplace_back(element);
+    for (LevelElement* element : gameObject().GetComponentsInChildren<LevelElement>(true))
+        elements.emplace_back(element);
     std::stable_sort(elements.begin(), elements.end(),
                      [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
     for (const auto& element : elements) {

@@ -29,7 +29,7 @@ class LevelView : public Engine::Component {
 public:
     // Authored.
     Engine::Handle<Engine::ParticleEffect> fillEffect;  // moved to the fill point and played on every fill
-    Engine::AssetPtr<Engine::AudioClip> fillSound;     // played on every fill
+    Engine::AssetPtr<Engine::AudioClip> fillSound;      // played on every fill
 
     // Raised once, three seconds after the last element is revealed.
     Engine::NotCopied<Engine::Event<>> OnRevealed;

@@ -28,7 +28,7 @@ class RateUsPanel : public Engine::Component {
 public:
     // Authored.
     CurveAnimation showAnimation;
-    int showEveryNLevels = 10;  // at least 1
+    int showEveryNLevels = 10;                              // at least 1
     std::vector<Engine::Handle<Engine::UI::Button>> stars;  // the star at position i (from 1) rates i
     Engine::Handle<Engine::UI::Button> laterButton;
     Engine::Handle<Engine::UI::Panel> panel;
@@ -55,11 +55,10 @@ public:
 
     static constexpr auto Describe() {
         using Engine::Field;
-        return Engine::Describe<RateUsPanel>("RateUsPanel", Field("showAnimation", &RateUsPanel::showAnimation),
-                                             Field("showEveryNLevels", &RateUsPanel::showEveryNLevels),
-                                             Field("stars", &RateUsPanel::stars),
-                                             Field("laterButton", &RateUsPanel::laterButton),
-                                             Field("panel", &RateUsPanel::panel));
+        return Engine::Describe<RateUsPanel>(
+            "RateUsPanel", Field("showAnimation", &RateUsPanel::showAnimation),
+            Field("showEveryNLevels", &RateUsPanel::showEveryNLevels), Field("stars", &RateUsPanel::stars),
+            Field("laterButton", &RateUsPanel::laterButton), Field("panel", &RateUsPanel::panel));
     }
 
 protected:

@@ -13,8 +13,8 @@ Fit Stacked(Engine::Vector2 screen, float banner, const Content& c) {
     fit.arrangement = Arrangement::Stacked;
     const float top = c.authoredHeight / 2;
     const float height = c.title + c.picture.y + c.gap + c.board.y;
-    fit.pixelsPerUnit = Safe(std::min({screen.x / Safe(c.minVisibleWidth), screen.y / Safe(c.authoredHeight),
-                                       (screen.y - banner) / Safe(height)}));
+    fit.pixelsPerUnit = Safe(std::min(
+        {screen.x / Safe(c.minVisibleWidth), screen.y / Safe(c.authoredHeight), (screen.y - banner) / Safe(height)}));
     fit.orthographicSize = screen.y / (2 * fit.pixelsPerUnit);
     fit.pictureCentre = {0, top - c.title - c.picture.y / 2};
     fit.boardCentre = {0, top - height + c.board.y / 2};

@@ -15,14 +15,14 @@ namespace Game::ScreenFit {
 
 // The content, in world units, as authored.
 struct Content {
-    Engine::Vector2 picture{8, 6};    // the picture's card
-    float title = 0.75f;              // band above the card for the level's name
+    Engine::Vector2 picture{8, 6};      // the picture's card
+    float title = 0.75f;                // band above the card for the level's name
     Engine::Vector2 board{8.6f, 7.6f};  // the area the board is fitted into
-    float gap = 0.25f;                // between the card and the board's area, stacked
-    float sideGap = 0.5f;             // the same, side by side
-    float margin = 0.3f;              // around the content, side by side
-    float minVisibleWidth = 9;        // stacked: the camera shows at least this across...
-    float authoredHeight = 16;        // ...and this tall, centred on the origin
+    float gap = 0.25f;                  // between the card and the board's area, stacked
+    float sideGap = 0.5f;               // the same, side by side
+    float margin = 0.3f;                // around the content, side by side
+    float minVisibleWidth = 9;          // stacked: the camera shows at least this across...
+    float authoredHeight = 16;          // ...and this tall, centred on the origin
 };
 
 enum class Arrangement { Stacked, SideBySide };

@@ -56,9 +56,9 @@ public:
             Field("howToPlayPage", &SettingsPanel::howToPlayPage), Field("gearButton", &SettingsPanel::gearButton),
             Field("closeButton", &SettingsPanel::closeButton), Field("soundButton", &SettingsPanel::soundButton),
             Field("musicButton", &SettingsPanel::musicButton),
-            Field("howToPlayButton", &SettingsPanel::howToPlayButton),
-            Field("backButton", &SettingsPanel::backButton), Field("soundLabel", &SettingsPanel::soundLabel),
-            Field("musicLabel", &SettingsPanel::musicLabel), Field("music", &SettingsPanel::music));
+            Field("howToPlayButton", &SettingsPanel::howToPlayButton), Field("backButton", &SettingsPanel::backButton),
+            Field("soundLabel", &SettingsPanel::soundLabel), Field("musicLabel", &SettingsPanel::musicLabel),
+            Field("music", &SettingsPanel::music));
     }
 
 protected:

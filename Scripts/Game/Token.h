@@ -27,8 +27,7 @@ struct Token : Engine::Asset {
         using Engine::Field;
         return Engine::Describe<Token>("Token", Field("color", &Token::color), Field("prefab", &Token::prefab),
                                        Field("fillAmount", &Token::fillAmount),
-                                       Field("collectSound", &Token::collectSound),
-                                       Field("isStatic", &Token::isStatic),
+                                       Field("collectSound", &Token::collectSound), Field("isStatic", &Token::isStatic),
                                        Field("randomSprites", &Token::randomSprites));
     }
 };

@@ -29,7 +29,7 @@ public:
     Engine::Handle<Engine::SpriteRenderer> sprite;
     Engine::Handle<Engine::SpriteRenderer> selectionSprite;
     Engine::Handle<Engine::LineRenderer> connectionLine;
-    float fadeDuration = 0.5f;   // seconds of game time from FadeOut to the pool
+    float fadeDuration = 0.5f;    // seconds of game time from FadeOut to the pool
     float bounceDuration = 0.5f;  // what Bounce reports
     float nudgeDuration = 0.24f;  // seconds of game time
     float nudgeDistance = 0.07f;  // the shake's widest swing, in the token's own units
@@ -91,13 +91,11 @@ public:
 
     static constexpr auto Describe() {
         using Engine::Field;
-        return Engine::Describe<TokenView>("TokenView", Field("sprite", &TokenView::sprite),
-                                           Field("selectionSprite", &TokenView::selectionSprite),
-                                           Field("connectionLine", &TokenView::connectionLine),
-                                           Field("fadeDuration", &TokenView::fadeDuration),
-                                           Field("bounceDuration", &TokenView::bounceDuration),
-                                           Field("nudgeDuration", &TokenView::nudgeDuration),
-                                           Field("nudgeDistance", &TokenView::nudgeDistance));
+        return Engine::Describe<TokenView>(
+            "TokenView", Field("sprite", &TokenView::sprite), Field("selectionSprite", &TokenView::selectionSprite),
+            Field("connectionLine", &TokenView::connectionLine), Field("fadeDuration", &TokenView::fadeDuration),
+            Field("bounceDuration", &TokenView::bounceDuration), Field("nudgeDuration", &TokenView::nudgeDuration),
+            Field("nudgeDistance", &TokenView::nudgeDistance));
     }
 
 protected:

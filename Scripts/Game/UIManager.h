@@ -48,12 +48,11 @@ public:
 
     static constexpr auto Describe() {
         using Engine::Field;
-        return Engine::Describe<UIManager>("UIManager", Field("showAnimation", &UIManager::showAnimation),
-                                           Field("levelCompletePanel", &UIManager::levelCompletePanel),
-                                           Field("levelFailedPanel", &UIManager::levelFailedPanel),
-                                           Field("startPanel", &UIManager::startPanel),
-                                           Field("retryButton", &UIManager::retryButton),
-                                           Field("playButtons", &UIManager::playButtons));
+        return Engine::Describe<UIManager>(
+            "UIManager", Field("showAnimation", &UIManager::showAnimation),
+            Field("levelCompletePanel", &UIManager::levelCompletePanel),
+            Field("levelFailedPanel", &UIManager::levelFailedPanel), Field("startPanel", &UIManager::startPanel),
+            Field("retryButton", &UIManager::retryButton), Field("playButtons", &UIManager::playButtons));
     }
 
 protected:

@@ -27,18 +27,18 @@ template <class Ad>
 struct AdSlot {
     using AdPtr = std::shared_ptr<Ad>;
 
-    AdSlot(int AdmobConfig::* cacheLimit, std::optional<std::string> AdsConfig::* unitId, double spacing,
-           bool AdmobConfig::* enabled = nullptr)
+    AdSlot(int AdmobConfig::*cacheLimit, std::optional<std::string> AdsConfig::*unitId, double spacing,
+           bool AdmobConfig::*enabled = nullptr)
         : cacheLimit(cacheLimit), unitId(unitId), spacing(spacing), enabled(enabled) {}
 
     // The rules, fixed for the slot's life.
-    int AdmobConfig::* cacheLimit;
-    std::optional<std::string> AdsConfig::* unitId;
+    int AdmobConfig::*cacheLimit;
+    std::optional<std::string> AdsConfig::*unitId;
     // The least real time between two attempts; exactly this much is enough. 0: no spacing, and
     // attempts are not timed.
     double spacing;
     // A switch that must be on for any request; none: always on.
-    bool AdmobConfig::* enabled;
+    bool AdmobConfig::*enabled;
 
     std::vector<AdPtr> ready;
     AdPtr loading;  // the ad of the latest request, until it loads or fails

@@ -39,8 +39,8 @@ void AdmobAdsManager::Core::TryInitBanner() {
     });
     if (!rebuild) return;
     if (rebuild->old) rebuild->old->Destroy();
-    auto made = MobileAds::BannerView::Create(std::move(rebuild->unitId), MobileAds::AdSize::SmartBanner,
-                                              rebuild->position);
+    auto made =
+        MobileAds::BannerView::Create(std::move(rebuild->unitId), MobileAds::AdSize::SmartBanner, rebuild->position);
     // Subscribed before the load, so a quick answer is not missed.
     made->OnLoadFailed.Subscribe(Bind<const MobileAds::AdError&>(&Core::HandleBannerLoadFailed));
     made->OnOpening.Subscribe(Bind<>(&Core::HandleBannerOpening));

@@ -61,13 +61,12 @@ struct AdsState {
     bool editor = false;
     bool timerHooked = false;
 
-    AdSlot<MobileAds::RewardedAd> rewarded{&AdmobConfig::rewardedCacheSize, &AdsConfig::rewardedAdUnitId,
-                                            LOAD_SPACING};
-    AdSlot<MobileAds::InterstitialAd> interstitials{&AdmobConfig::interstitialCacheSize,
-                                                    &AdsConfig::interstitialUnitId, LOAD_SPACING};
-    AdSlot<MobileAds::RewardedInterstitialAd> rewardedInterstitials{
-        &AdmobConfig::interstitialCacheSize, &AdsConfig::rewardedInterstitialUnitId, 0,
-        &AdmobConfig::enableRewardedInterstitials};
+    AdSlot<MobileAds::RewardedAd> rewarded{&AdmobConfig::rewardedCacheSize, &AdsConfig::rewardedAdUnitId, LOAD_SPACING};
+    AdSlot<MobileAds::InterstitialAd> interstitials{&AdmobConfig::interstitialCacheSize, &AdsConfig::interstitialUnitId,
+                                                    LOAD_SPACING};
+    AdSlot<MobileAds::RewardedInterstitialAd> rewardedInterstitials{&AdmobConfig::interstitialCacheSize,
+                                                                    &AdsConfig::rewardedInterstitialUnitId, 0,
+                                                                    &AdmobConfig::enableRewardedInterstitials};
 
     PendingRewardedShow rewardedShow;
     // The rewarded interstitials shown while a rewarded show was pending, each with that show's number.
@@ -135,7 +134,6 @@ private:
 
     enum class Wait { MainThread, NextFrame, Unscaled };
 
-
     // "Now" in real time: the world's clock on the main loop, and elsewhere the frame's time as the
     // main loop last saw it (the SDK's threads must not read the world's clock).
     double Now(const AdsState& locked) const;
@@ -154,12 +152,12 @@ private:
 
     // Loading (AdsLoading.cpp).
     template <class Ad>
-    std::optional<SlotRequest> BeginRequest(AdSlot<Ad> AdsState::* slot);
+    std::optional<SlotRequest> BeginRequest(AdSlot<Ad> AdsState::*slot);
     // Makes the ad of a request, puts it in the slot's loading place, lets `subscribe` join its
     // events (before the load, so a quick answer is not missed) and loads it. Returns the ad it
     // replaced, to be let go by the caller after its own reports.
     template <class Ad, class Subscribe>
-    std::shared_ptr<Ad> Load(AdSlot<Ad> AdsState::* slot, std::string unitId, Subscribe subscribe);
+    std::shared_ptr<Ad> Load(AdSlot<Ad> AdsState::*slot, std::string unitId, Subscribe subscribe);
     // Asks `request` again on the main loop after the configured delay.
     void RetryLater(void (Core::*request)());
     void HandleRewardedLoaded();

@@ -9,7 +9,7 @@
 namespace Services {
 
 template <class Ad>
-std::optional<SlotRequest> AdmobAdsManager::Core::BeginRequest(AdSlot<Ad> AdsState::* slot) {
+std::optional<SlotRequest> AdmobAdsManager::Core::BeginRequest(AdSlot<Ad> AdsState::*slot) {
     return state.WithLock([&](AdsState& s) -> std::optional<SlotRequest> {
         if (!s.config) return std::nullopt;
         return (s.*slot).BeginRequest(*s.config, s.Ids(androidTestConfig), Now(s));
@@ -17,8 +17,7 @@ std::optional<SlotRequest> AdmobAdsManager::Core::BeginRequest(AdSlot<Ad> AdsSta
 }
 
 template <class Ad, class Subscribe>
-std::shared_ptr<Ad> AdmobAdsManager::Core::Load(AdSlot<Ad> AdsState::* slot, std::string unitId,
-                                                Subscribe subscribe) {
+std::shared_ptr<Ad> AdmobAdsManager::Core::Load(AdSlot<Ad> AdsState::*slot, std::string unitId, Subscribe subscribe) {
     const auto ad = Ad::Create(std::move(unitId));
     auto replaced = state.WithLock([&](AdsState& s) { return std::exchange((s.*slot).loading, ad); });
     subscribe(ad);
@@ -62,9 +61,8 @@ void AdmobAdsManager::Core::HandleRewardedLoaded() {
 void AdmobAdsManager::Core::HandleRewardedLoadFailed(const MobileAds::AdError& error) {
     RetryLater(&Core::RequestRewarded);
     Engine::Log::Info("Admob Ads Manager: Rewarded ad failed to load: " + ErrorText(error.message));
-    auto [failed, placement] = state.WithLock([](AdsState& s) {
-        return std::pair(std::exchange(s.rewarded.loading, nullptr), s.rewardedShow.placement);
-    });
+    auto [failed, placement] = state.WithLock(
+        [](AdsState& s) { return std::pair(std::exchange(s.rewarded.loading, nullptr), s.rewardedShow.placement); });
     failed.reset();
     OnRewardedError.Raise(RewardedAdErrorArgs{std::move(placement), "failed_to_load", error.message});
     OnRewardedAdLoadingFailed.Raise();
@@ -122,7 +120,7 @@ bool AdmobAdsManager::Core::IsRewardedInterstitialReady() const {
 }
 
 void AdmobAdsManager::Core::HandleRewardedInterstitialLoaded(RewardedInterstitialPtr ad,
-                                                         const std::optional<MobileAds::AdError>& error) {
+                                                             const std::optional<MobileAds::AdError>& error) {
     if (!ad || error) {
         Engine::Log::Info("Admob Ads Manager: failed to load rewarded interstitial: " +
                           (error ? error->ToString() : std::string()));

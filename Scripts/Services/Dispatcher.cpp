@@ -239,7 +239,8 @@ void Dispatcher::RunAsync(std::function<void()> action) {
 void Dispatcher::Initialize() {
     if (instance.load() != nullptr) return;
     if (Engine::World::CurrentOrNull() == nullptr) {
-        Engine::Log::Error("Dispatcher: no world to make the \"Dispatcher\" object in; make the world before the load hooks run");
+        Engine::Log::Error(
+            "Dispatcher: no world to make the \"Dispatcher\" object in; make the world before the load hooks run");
         return;
     }
     Engine::GameObject& object = Engine::GameObject::Create("Dispatcher");
@@ -355,17 +356,15 @@ CoroutineTimer::IPromise CoroutineTimer::WaitUntil(std::function<bool()> conditi
 CoroutineTimer::IPromise CoroutineTimer::WaitForAll(std::vector<std::function<void()>> actions,
                                                     std::function<void()> then) {
     Promise<> promise = Subscribed(std::move(then));
-    return StartNew([actions = std::move(actions), promise] { return WaitForAllCoroutine(actions, promise); },
-                    promise);
+    return StartNew([actions = std::move(actions), promise] { return WaitForAllCoroutine(actions, promise); }, promise);
 }
 
 CoroutineTimer::IPromise CoroutineTimer::Evaluate(float duration, std::function<void(float)> callback,
                                                   std::function<void()> then) {
     Promise<> promise = Subscribed(std::move(then));
-    return StartNew([duration, callback = std::move(callback), promise] {
-        return EvaluateCoroutine(duration, callback, promise);
-    },
-                    promise);
+    return StartNew(
+        [duration, callback = std::move(callback), promise] { return EvaluateCoroutine(duration, callback, promise); },
+        promise);
 }
 
 CoroutineTimer::IPromise CoroutineTimer::WaitForMainThread(std::function<void()> then) {

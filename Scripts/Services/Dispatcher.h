@@ -48,8 +48,8 @@ public:
     static void RunAsync(std::function<void()> action);
     // Runs action(state) on a worker thread; the state is copied (or moved) along.
     template <class Action, class State>
-        requires std::is_invocable_v<std::decay_t<Action>&, std::decay_t<State>&>
-    static void RunAsync(Action&& action, State&& state) {
+    requires std::is_invocable_v < std::decay_t<Action>
+    &, std::decay_t<State>& > static void RunAsync(Action&& action, State&& state) {
         RunAsync(std::function<void()>(
             [action = std::forward<Action>(action), state = std::forward<State>(state)]() mutable { action(state); }));
     }

@@ -81,9 +81,7 @@ bool KeepInThreadCache(PromiseCore<void>* core) noexcept {
     return true;
 }
 
-PromiseCore<void>* TakeFromThreadCache() noexcept {
-    return cache.count == 0 ? nullptr : cache.idle[--cache.count];
-}
+PromiseCore<void>* TakeFromThreadCache() noexcept { return cache.count == 0 ? nullptr : cache.idle[--cache.count]; }
 
 thread_local std::vector<IPromise<>> allScratch;
 thread_local bool allScratchBusy = false;

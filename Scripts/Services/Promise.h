@@ -84,12 +84,13 @@ protected:
 
 // A handle to any promise of result type T, or of no result for T = void.
 template <class H>
-concept PromiseHandle = std::derived_from<H, IBasePromise> && requires { typename H::ResultType; };
+concept PromiseHandle = std::derived_from<H, IBasePromise> && requires {
+    typename H::ResultType;
+};
 
 // A sequence of promise handles (an array, a vector, a view...), walked once.
 template <class R>
-concept PromiseRange =
-    std::ranges::input_range<R> && PromiseHandle<std::remove_cvref_t<std::ranges::range_value_t<R>>>;
+concept PromiseRange = std::ranges::input_range<R> && PromiseHandle<std::remove_cvref_t<std::ranges::range_value_t<R>>>;
 
 template <PromiseRange R>
 using RangeResult = typename std::remove_cvref_t<std::ranges::range_value_t<R>>::ResultType;
@@ -171,8 +172,7 @@ public:
     // A promise rejected at once, on the calling thread, with any exception object.
     static IPromise<> Rejected(std::exception_ptr exception);
     template <class E>
-        requires(!std::same_as<std::decay_t<E>, std::exception_ptr>)
-    static IPromise<> Rejected(E&& exception) {
+    requires(!std::same_as<std::decay_t<E>, std::exception_ptr>) static IPromise<> Rejected(E&& exception) {
         return Rejected(std::make_exception_ptr(std::forward<E>(exception)));
     }
 
@@ -183,8 +183,8 @@ public:
     // the rejection itself happens in the dispatcher's next pass (and is tested again there).
     void Reject(std::exception_ptr exception, bool waitForMainThread = false) const;
     template <class E>
-        requires(!std::same_as<std::decay_t<E>, std::exception_ptr>)
-    void Reject(E&& exception, bool waitForMainThread = false) const {
+    requires(!std::same_as<std::decay_t<E>, std::exception_ptr>) void Reject(E&& exception,
+                                                                             bool waitForMainThread = false) const {
         Reject(std::make_exception_ptr(std::forward<E>(exception)), waitForMainThread);
     }
     // Not clamped or checked; subscribers get the value as given.
@@ -243,8 +243,7 @@ public:
     // A promise rejected at once with any exception object (and the exception logged).
     static IPromise<T> Rejected(std::exception_ptr exception);
     template <class E>
-        requires(!std::same_as<std::decay_t<E>, std::exception_ptr>)
-    static IPromise<T> Rejected(E&& exception) {
+    requires(!std::same_as<std::decay_t<E>, std::exception_ptr>) static IPromise<T> Rejected(E&& exception) {
         return Rejected(std::make_exception_ptr(std::forward<E>(exception)));
     }
 
@@ -254,8 +253,8 @@ public:
     // As Resolve; a rejection is written to the log as an exception when it happens.
     void Reject(std::exception_ptr exception, bool waitForMainThread = false) const;
     template <class E>
-        requires(!std::same_as<std::decay_t<E>, std::exception_ptr>)
-    void Reject(E&& exception, bool waitForMainThread = false) const {
+    requires(!std::same_as<std::decay_t<E>, std::exception_ptr>) void Reject(E&& exception,
+                                                                             bool waitForMainThread = false) const {
         Reject(std::make_exception_ptr(std::forward<E>(exception)), waitForMainThread);
     }
     void ReportProgress(float progress) const { this->Core().ReportProgress(progress); }
@@ -264,7 +263,7 @@ public:
 
     // The outcome and value of the first input to settle.
     template <PromiseRange R>
-        requires std::same_as<RangeResult<R>, T>
+    requires std::same_as<RangeResult<R>, T>
     static IPromise<T> Race(R&& promises);
     static IPromise<T> Race(std::initializer_list<IPromise<T>> promises) { return Race<>(Engine::SpanOf(promises)); }
 
@@ -375,9 +374,8 @@ IPromise<T> Promise<T>::Rejected(std::exception_ptr exception) {
 template <class T>
 void Promise<T>::Resolve(T result, bool waitForMainThread) const {
     if (waitForMainThread && !detail::OnMainThread()) {
-        detail::PostToMainThread([self = *this, result = std::move(result)]() mutable {
-            self.Resolve(std::move(result), false);
-        });
+        detail::PostToMainThread(
+            [self = *this, result = std::move(result)]() mutable { self.Resolve(std::move(result), false); });
         return;
     }
     this->Core().Resolve(std::move(result));
@@ -390,8 +388,7 @@ void Promise<T>::Reject(std::exception_ptr exception, bool waitForMainThread) co
 
 template <class T>
 template <PromiseRange R>
-    requires std::same_as<RangeResult<R>, T>
-IPromise<T> Promise<T>::Race(R&& promises) {
+requires std::same_as<RangeResult<R>, T> IPromise<T> Promise<T>::Race(R&& promises) {
     return detail::RaceInto(Create(), std::forward<R>(promises));
 }
 

@@ -81,8 +81,7 @@ public:
     // For whoever holds no handle yet: any thread at once (the shared resolved promise).
     void AddUnheldReference() noexcept { references.fetch_add(1, std::memory_order_relaxed); }
     void ReleaseReference() noexcept {
-        if (references.load(std::memory_order_acquire) == 1 ||
-            references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (references.load(std::memory_order_acquire) == 1 || references.fetch_sub(1, std::memory_order_acq_rel) == 1)
             Recycle();
     }
     // A promise fresh from its pool belongs to the one handle that Create returns.
@@ -253,9 +252,8 @@ struct Flavour {
     static constexpr bool testsStateBeforeHop = untyped;
     // A typed rejection is written to the log as an exception when it happens.
     static constexpr bool logsRejection = !untyped;
-    static constexpr std::string_view progressError = untyped
-                                                          ? "Trying to report progress on promise with state: "
-                                                          : "Trying to report progress on promise with state ";
+    static constexpr std::string_view progressError = untyped ? "Trying to report progress on promise with state: "
+                                                              : "Trying to report progress on promise with state ";
 };
 
 template <class T>

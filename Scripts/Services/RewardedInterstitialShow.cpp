@@ -54,7 +54,7 @@ void AdmobAdsManager::Core::HandleRewardedInterstitialReward(std::uint64_t show,
 }
 
 void AdmobAdsManager::Core::HandleRewardedInterstitialPresentFailed(const RewardedInterstitialPtr& ad,
-                                                                const MobileAds::AdError&) {
+                                                                    const MobileAds::AdError&) {
     SettleRewardedLater(RewardedShowResult::Error, TakeRewardedInterstitialShow(ad));
     RequestRewardedInterstitial();
 }

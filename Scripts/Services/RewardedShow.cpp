@@ -94,13 +94,12 @@ void AdmobAdsManager::Core::SettleRewarded(RewardedShowResult result, std::uint6
 }
 
 void AdmobAdsManager::Core::TimeOutRewardedShow(std::uint64_t show) {
-    const bool waiting = state.WithLock([&](const AdsState& s) {
-        return s.rewardedShow.number == show && !s.rewardedShow.up;
-    });
+    const bool waiting =
+        state.WithLock([&](const AdsState& s) { return s.rewardedShow.number == show && !s.rewardedShow.up; });
     if (!waiting) return;
-    Engine::Log::Info(fmt::format(
-        "Admob Ads Manager: Rewarded ad did not come up within {0} seconds; the show ends with Error",
-        REWARDED_COME_UP_SECONDS));
+    Engine::Log::Info(
+        fmt::format("Admob Ads Manager: Rewarded ad did not come up within {0} seconds; the show ends with Error",
+                    REWARDED_COME_UP_SECONDS));
     SettleRewarded(RewardedShowResult::Error, show);
 }
 

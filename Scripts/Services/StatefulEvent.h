@@ -61,17 +61,24 @@ namespace StatefulEventDetail {
 void ToString() = delete;
 
 template <class T>
-concept Named = requires(const T& value) { std::string(ToString(value)); };
+concept Named = requires(const T& value) {
+    std::string(ToString(value));
+};
 template <class T>
-concept SelfNamed = requires(const T& value) { std::string(value.ToString()); };
+concept SelfNamed = requires(const T& value) {
+    std::string(value.ToString());
+};
 template <class T>
-concept Streamable = requires(std::ostream& out, const T& value) { out << value; };
+concept Streamable = requires(std::ostream& out, const T& value) {
+    out << value;
+};
 // Raw and smart pointers and optionals: things that may hold nothing.
 template <class T>
 concept Nullable = requires(const T& value) {
     static_cast<bool>(value);
     *value;
-} && !std::is_array_v<T> && !std::is_convertible_v<const T&, std::string_view>;
+}
+&&!std::is_array_v<T> && !std::is_convertible_v<const T&, std::string_view>;
 
 // The text of a value: "True"/"False" for bool, the value's own ToString (also one found next to
 // an enumeration), numbers as written by fmt, text as it is; nothing held gives empty text.
@@ -152,8 +159,7 @@ public:
 
     // True only for a StatefulEvent<T> (a derived class counts) whose value equals this one's.
     template <class U>
-        requires(!std::is_pointer_v<U>)
-    bool Equals(const U& other) const {
+    requires(!std::is_pointer_v<U>) bool Equals(const U& other) const {
         if constexpr (std::is_base_of_v<StatefulEvent, U>) {
             return value == static_cast<const StatefulEvent&>(other).value;
         } else if constexpr (std::is_polymorphic_v<U> && std::is_base_of_v<U, StatefulEvent>) {

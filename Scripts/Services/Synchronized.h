@@ -20,13 +20,13 @@ public:
     Synchronized& operator=(const Synchronized&) = delete;
 
     template <class F>
-        requires std::is_invocable_v<F&&, T&>
+    requires std::is_invocable_v<F&&, T&>
     auto WithLock(F&& fn) {
         std::lock_guard guard(lock);
         return std::forward<F>(fn)(value);
     }
     template <class F>
-        requires std::is_invocable_v<F&&, const T&>
+    requires std::is_invocable_v<F&&, const T&>
     auto WithLock(F&& fn) const {
         std::lock_guard guard(lock);
         return std::forward<F>(fn)(value);

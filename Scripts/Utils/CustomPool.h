@@ -129,14 +129,14 @@ private:
     std::size_t Limit() const { return static_cast<std::size_t>(std::max(0, maxSize)); }
 
     std::vector<Engine::Handle<T>> inactiveItems;  // a stack: back() is the top
-    int maxSize;  // where the pool starts to complain; not a hard limit
+    int maxSize;                                   // where the pool starts to complain; not a hard limit
     Action getHandler;
     Action destroyHandler;
     Action cleanHandler;
     Factory createHandler;
     std::vector<Engine::Handle<T>> allItems;  // in making order
-    std::size_t nextSweep = Limit();  // the size of allItems at which CreateNew sweeps it
-    bool full = false;                // "Pool is full" was said and still holds at the last sweep
+    std::size_t nextSweep = Limit();          // the size of allItems at which CreateNew sweeps it
+    bool full = false;                        // "Pool is full" was said and still holds at the last sweep
 };
 
 }  // namespace Quenlow::Utils

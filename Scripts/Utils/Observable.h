@@ -30,10 +30,14 @@ namespace ObservableDetail {
 void ToString() = delete;
 
 template <class T>
-concept Named = requires(const T& value) { std::string(ToString(value)); };
+concept Named = requires(const T& value) {
+    std::string(ToString(value));
+};
 
 template <class T>
-concept Streamable = requires(std::ostream& out, const T& value) { out << value; };
+concept Streamable = requires(std::ostream& out, const T& value) {
+    out << value;
+};
 
 template <class T>
 std::string Text(const T& value) {
@@ -66,9 +70,7 @@ public:
 
     // Starts at the type's zero value (0, false, an enumeration's 0, empty text), so a component
     // can declare its state fields plainly.
-    Observable()
-        requires std::default_initializable<T>
-        : value{} {}
+    Observable() requires std::default_initializable<T> : value{} {}
     explicit Observable(T defaultValue) : value(std::move(defaultValue)) {}
 
     // Not copyable: the subscribers watch this value, not a copy. A component that is copied
@@ -116,7 +118,5 @@ private:
 
 template <std::equality_comparable T>
 struct std::hash<Quenlow::Utils::Observable<T>> {
-    std::size_t operator()(const Quenlow::Utils::Observable<T>& observable) const {
-        return observable.GetHashCode();
-    }
+    std::size_t operator()(const Quenlow::Utils::Observable<T>& observable) const { return observable.GetHashCode(); }
 };

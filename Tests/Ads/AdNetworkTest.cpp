@@ -52,9 +52,8 @@ std::shared_ptr<RewardedAd> Listened(std::shared_ptr<RewardedAd> ad, Heard& hear
     ad->OnOpening.Subscribe(Engine::Handler<>([&] { heard.Add("Opening"); }));
     ad->OnShowFailed.Subscribe(
         Engine::Handler<const AdError&>([&](const AdError& e) { heard.Add("ShowFailed:" + e.message.value_or("-")); }));
-    ad->OnRewardEarned.Subscribe(Engine::Handler<const MobileAds::Reward&>([&](const MobileAds::Reward& r) {
-        heard.Add(fmt::format("Reward:{0} {1}", r.amount, r.type));
-    }));
+    ad->OnRewardEarned.Subscribe(Engine::Handler<const MobileAds::Reward&>(
+        [&](const MobileAds::Reward& r) { heard.Add(fmt::format("Reward:{0} {1}", r.amount, r.type)); }));
     ad->OnClosed.Subscribe(Engine::Handler<>([&] { heard.Add("Closed"); }));
     return ad;
 }
@@ -266,8 +265,8 @@ TEST_F(Network, ARewardedInterstitialArrivesThroughItsLoadCallbackAndIsPaidForWh
     network->Present(network->Pending()[0].id);
     network->GrantReward();
     network->Close();
-    EXPECT_THAT(heard, ElementsAre("error:Code 3: No fill.", "ad", "Presented", "Paid:10000 USD", "Reward:10",
-                                   "Dismissed"));
+    EXPECT_THAT(heard,
+                ElementsAre("error:Code 3: No fill.", "ad", "Presented", "Paid:10000 USD", "Reward:10", "Dismissed"));
 }
 
 TEST_F(Network, ABannerShowsOnceLoadedHidesAndIsGoneForGoodOnceDestroyed) {
@@ -422,7 +421,8 @@ std::vector<std::string> SeededRun(int seed) {
             }));
             ad->OnLoadFailed.Subscribe(Engine::Handler<const AdError&>(
                 [&heard, frame](const AdError& e) { heard.Add(fmt::format("{0} {1}", frame, e.ToString())); }));
-            ad->OnOpening.Subscribe(Engine::Handler<>([&heard, frame] { heard.Add(fmt::format("{0} opened", frame)); }));
+            ad->OnOpening.Subscribe(
+                Engine::Handler<>([&heard, frame] { heard.Add(fmt::format("{0} opened", frame)); }));
             ad->OnShowFailed.Subscribe(Engine::Handler<const AdError&>(
                 [&heard, frame](const AdError& e) { heard.Add(fmt::format("{0} {1}", frame, e.ToString())); }));
             ad->Load({});

@@ -16,8 +16,8 @@
 namespace {
 
 using namespace AdsTesting;
-using MobileAds::AdLayout::CloseButton;
 using MobileAds::AdPosition;
+using MobileAds::AdLayout::CloseButton;
 using ::testing::Contains;
 using ::testing::Not;
 
@@ -125,7 +125,8 @@ TEST_F(AdScreen, ARewardedAdGrantsItsRewardAfterTheCountdownAndClosingEarlierGra
         SCOPED_TRACE(c.watchSeconds);
         auto ad = Loaded(MobileAds::RewardedAd::Create("unit-r"));
         int rewards = 0;
-        ad->OnRewardEarned.Subscribe(Engine::Handler<const MobileAds::Reward&>([&](const MobileAds::Reward&) { ++rewards; }));
+        ad->OnRewardEarned.Subscribe(
+            Engine::Handler<const MobileAds::Reward&>([&](const MobileAds::Reward&) { ++rewards; }));
         ad->Show();
         Frame(Step);
         EXPECT_THAT(Drawn(), Contains("Reward in 2 s"));
@@ -185,7 +186,8 @@ TEST_F(AdScreen, TheViewerWaitsForARewardedAdsRewardBeforeClosingIt) {
     MobileAds::TestAdViewer viewer(0.5f);
     auto ad = Loaded(MobileAds::RewardedAd::Create("unit-r"));
     int rewards = 0;
-    ad->OnRewardEarned.Subscribe(Engine::Handler<const MobileAds::Reward&>([&](const MobileAds::Reward&) { ++rewards; }));
+    ad->OnRewardEarned.Subscribe(
+        Engine::Handler<const MobileAds::Reward&>([&](const MobileAds::Reward&) { ++rewards; }));
     ad->Show();
     Frame(Step);
     for (int frame = 0; frame < 600 && viewer.Update(); ++frame) Frame(Step);

@@ -20,7 +20,8 @@ constexpr const char* AndroidRewardedInterstitial = "ca-app-pub-3940256099942544
 
 std::optional<RewardedShowResult> ResultOf(const IPromise<RewardedShowResult>& promise) {
     std::optional<RewardedShowResult> result;
-    if (promise.CurrentState() == PromiseState::Resolved) promise.Done([&](const RewardedShowResult& r) { result = r; });
+    if (promise.CurrentState() == PromiseState::Resolved)
+        promise.Done([&](const RewardedShowResult& r) { result = r; });
     return result;
 }
 
@@ -261,8 +262,8 @@ TEST_F(AdsService, OnRewardedAdLoadedIsRaisedOnTheMainLoopAfterTheLoad) {
 TEST_F(AdsService, AFailedRewardedLoadLogsThenReportsTheErrorThenTheFailure) {
     Start();
     bool loggedFirst = false;
-    ads->OnRewardedError().Subscribe(Engine::Handler<const Services::RewardedAdErrorArgs&>(
-        [&](const Services::RewardedAdErrorArgs&) {
+    ads->OnRewardedError().Subscribe(
+        Engine::Handler<const Services::RewardedAdErrorArgs&>([&](const Services::RewardedAdErrorArgs&) {
             loggedFirst = log.Contains(LogLevel::Info, "Admob Ads Manager: Rewarded ad failed to load: No fill.");
         }));
     ASSERT_TRUE(network->FailLoad(OnlyLoad(AdFormat::Rewarded), "No fill."));
@@ -288,8 +289,10 @@ TEST_F(AdsService, AFailedLoadIsTriedAgainAfterTheConfiguredDelayWhereTheRulesAl
     const Case cases[] = {
         {"rewarded", AdFormat::Rewarded, 5, true, "Admob Ads Manager: Rewarded ad failed to load: No fill."},
         {"rewarded, longer", AdFormat::Rewarded, 8, true, "Admob Ads Manager: Rewarded ad failed to load: No fill."},
-        {"rewarded, held back", AdFormat::Rewarded, 2, false, "Admob Ads Manager: Rewarded ad failed to load: No fill."},
-        {"interstitial", AdFormat::Interstitial, 5, true, "Admob Ads Manager: Failed to load interstitial ad: No fill."},
+        {"rewarded, held back", AdFormat::Rewarded, 2, false,
+         "Admob Ads Manager: Rewarded ad failed to load: No fill."},
+        {"interstitial", AdFormat::Interstitial, 5, true,
+         "Admob Ads Manager: Failed to load interstitial ad: No fill."},
         {"interstitial, held back", AdFormat::Interstitial, 2, false,
          "Admob Ads Manager: Failed to load interstitial ad: No fill."},
         {"rewarded interstitial, no spacing", AdFormat::RewardedInterstitial, 2, true,
@@ -361,7 +364,9 @@ TEST_P(RewardedOutcomes, SettleAsTheTableSays) {
 
     const auto promise = ads->ShowRewarded("Shop");
     switch (row.situation) {
-        case Situation::SdkFailsToShow: ASSERT_TRUE(network->FailShow(OnlyShow(AdFormat::Rewarded), "No window.")); break;
+        case Situation::SdkFailsToShow:
+            ASSERT_TRUE(network->FailShow(OnlyShow(AdFormat::Rewarded), "No window."));
+            break;
         case Situation::RewardThenFailure: {
             const int show = OnlyShow(AdFormat::Rewarded);
             ASSERT_TRUE(network->Present(show));
@@ -404,18 +409,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutcomeRow{"EditorRun", Situation::EditorRun, true, 0, RewardedShowResult::Success, {"Successfully(Shop)"}},
         OutcomeRow{"NoAdReady", Situation::NoAdReady, true, 0, RewardedShowResult::NotReady, {}},
-        OutcomeRow{"FirstCachedAdNotLoaded", Situation::FirstCachedAdNotLoaded, false, 1,
-                   RewardedShowResult::NotReady, {"ShowStarted(Shop)", "Closed(Shop)"}},
-        OutcomeRow{"ShowingThrows", Situation::ShowingThrows, false, 1, RewardedShowResult::Error,
+        OutcomeRow{"FirstCachedAdNotLoaded",
+                   Situation::FirstCachedAdNotLoaded,
+                   false,
+                   1,
+                   RewardedShowResult::NotReady,
                    {"ShowStarted(Shop)", "Closed(Shop)"}},
-        OutcomeRow{"SdkFailsToShow", Situation::SdkFailsToShow, false, 1, RewardedShowResult::Error,
+        OutcomeRow{"ShowingThrows",
+                   Situation::ShowingThrows,
+                   false,
+                   1,
+                   RewardedShowResult::Error,
+                   {"ShowStarted(Shop)", "Closed(Shop)"}},
+        OutcomeRow{"SdkFailsToShow",
+                   Situation::SdkFailsToShow,
+                   false,
+                   1,
+                   RewardedShowResult::Error,
                    {"ShowStarted(Shop)", "Error(Shop,failed_showing,No window.)", "Closed(Shop)"}},
-        OutcomeRow{"RewardThenFailure", Situation::RewardThenFailure, false, 1, RewardedShowResult::Success,
-                   {"ShowStarted(Shop)", "Error(Shop,failed_showing,No window.)", "Closed(Shop)",
-                    "Successfully(Shop)"}},
-        OutcomeRow{"ClosedAfterReward", Situation::ClosedAfterReward, false, 2, RewardedShowResult::Success,
+        OutcomeRow{
+            "RewardThenFailure",
+            Situation::RewardThenFailure,
+            false,
+            1,
+            RewardedShowResult::Success,
+            {"ShowStarted(Shop)", "Error(Shop,failed_showing,No window.)", "Closed(Shop)", "Successfully(Shop)"}},
+        OutcomeRow{"ClosedAfterReward",
+                   Situation::ClosedAfterReward,
+                   false,
+                   2,
+                   RewardedShowResult::Success,
                    {"ShowStarted(Shop)", "Closed(Shop)", "Successfully(Shop)"}},
-        OutcomeRow{"ClosedWithoutReward", Situation::ClosedWithoutReward, false, 2, RewardedShowResult::Canceled,
+        OutcomeRow{"ClosedWithoutReward",
+                   Situation::ClosedWithoutReward,
+                   false,
+                   2,
+                   RewardedShowResult::Canceled,
                    {"ShowStarted(Shop)", "Closed(Shop)"}}),
     [](const ::testing::TestParamInfo<OutcomeRow>& info) { return std::string(info.param.name); });
 
@@ -424,8 +453,8 @@ TEST_F(AdsService, AShowFromTheCacheIsLoggedWithTheAdsLeftAndAsksForTheNextLoad)
     FillOnly(AdFormat::Rewarded);
     FramesUntilTime(5.0);
     ads->ShowRewarded("Shop");
-    EXPECT_TRUE(log.Contains(LogLevel::Info,
-                             "Admob Ads Manager: Showing rewarded from cache. Remaining ready ads amount: 0"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Info, "Admob Ads Manager: Showing rewarded from cache. Remaining ready ads amount: 0"));
     EXPECT_EQ(Loads(AdFormat::Rewarded).size(), 1u);
 }
 
@@ -474,8 +503,8 @@ TEST_F(AdsService, ASecondShowWhileOneIsPendingIsNotReadyAtOnceAndTheFirstStillS
     ASSERT_TRUE(network->Close());
     Frames(2);
     EXPECT_EQ(ResultOf(first), RewardedShowResult::Canceled);
-    EXPECT_THAT(ShowEvents(), ElementsAre("AttemptToShow(Shop)", "ShowStarted(Shop)", "AttemptToShow(Revive)",
-                                          "Closed(Shop)"));
+    EXPECT_THAT(ShowEvents(),
+                ElementsAre("AttemptToShow(Shop)", "ShowStarted(Shop)", "AttemptToShow(Revive)", "Closed(Shop)"));
 }
 
 // ---- Reports that come after their show -----------------------------------------------------------
@@ -491,10 +520,16 @@ TEST_F(AdsService, WhatAnAdReportsAfterItsShowSettledLeavesTheNextShowAlone) {
         std::vector<std::string> nextEvents;  // after the late report
     };
     const Case cases[] = {
-        {"late close", LateReport::Close, true, RewardedShowResult::Success,
+        {"late close",
+         LateReport::Close,
+         true,
+         RewardedShowResult::Success,
          {"Closed(Revive)", "Successfully(Revive)"}},
         {"late reward and close", LateReport::RewardThenClose, false, RewardedShowResult::Canceled, {"Closed(Revive)"}},
-        {"late failure", LateReport::Failure, true, RewardedShowResult::Success,
+        {"late failure",
+         LateReport::Failure,
+         true,
+         RewardedShowResult::Success,
          {"Error(Revive,failed_showing,No window.)", "Closed(Revive)", "Successfully(Revive)"}},
     };
     for (const Case& c : cases) {
@@ -572,9 +607,9 @@ TEST_F(AdsService, AShowTheSdkNeverAnswersEndsWithErrorAfterTenSecondsAndTheNext
     ASSERT_TRUE(network->GrantReward());
     ASSERT_TRUE(network->Close());
     Frames(3);
-    EXPECT_THAT(ShowEvents(), ElementsAre("AttemptToShow(Shop)", "ShowStarted(Shop)", "AttemptToShow(Revive)",
-                                          "Closed(Shop)", "AttemptToShow(Revive)", "ShowStarted(Revive)",
-                                          "Closed(Revive)", "Successfully(Revive)"));
+    EXPECT_THAT(ShowEvents(),
+                ElementsAre("AttemptToShow(Shop)", "ShowStarted(Shop)", "AttemptToShow(Revive)", "Closed(Shop)",
+                            "AttemptToShow(Revive)", "ShowStarted(Revive)", "Closed(Revive)", "Successfully(Revive)"));
     EXPECT_EQ(ResultOf(first), RewardedShowResult::Error);
 }
 
@@ -668,8 +703,9 @@ protected:
         Start(R"({"enableRewardedInterstitials": true, "showBanner": false})");
         FillOnly(AdFormat::Rewarded);
         FillOnly(AdFormat::RewardedInterstitial);
-        EXPECT_TRUE(log.Contains(
-            LogLevel::Info, "Admob Ads Manager: Adding rewarded interstitial ad to the cache... Current cache size: 1"));
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Info,
+                         "Admob Ads Manager: Adding rewarded interstitial ad to the cache... Current cache size: 1"));
         ASSERT_TRUE(ads->IsRewardedInterstitialReady());
         // A rewarded show left pending (its ad never comes up): the interstitial's outcome settles it.
         pending = ads->ShowRewarded("Shop");
@@ -859,11 +895,11 @@ TEST_F(AdsService, NoSdkCallIsMadeWhileTheServiceHoldsItsLock) {
 
     EXPECT_EQ(probe->FirstCallUnderTheLock(), std::nullopt);
     const std::set<std::string> calls = probe->Calls();
-    for (const char* call : {"MobileAds Initialize", "Rewarded Create", "Rewarded Load", "Rewarded IsLoaded",
-                             "Rewarded Show", "Interstitial Create", "Interstitial Load", "Interstitial IsLoaded",
-                             "Interstitial Show", "RewardedInterstitial Create", "RewardedInterstitial Load",
-                             "RewardedInterstitial Show", "Banner Create", "Banner Load", "Banner Hide",
-                             "Banner Show", "Banner Destroy"})
+    for (const char* call :
+         {"MobileAds Initialize", "Rewarded Create", "Rewarded Load", "Rewarded IsLoaded", "Rewarded Show",
+          "Interstitial Create", "Interstitial Load", "Interstitial IsLoaded", "Interstitial Show",
+          "RewardedInterstitial Create", "RewardedInterstitial Load", "RewardedInterstitial Show", "Banner Create",
+          "Banner Load", "Banner Hide", "Banner Show", "Banner Destroy"})
         EXPECT_TRUE(calls.contains(call)) << call << " was never tried";
 }
 

@@ -163,7 +163,8 @@ protected:
         Engine::Screen::SetSize(540, 960);
         input.Install(world);
         Services::Dispatcher::Initialize();
-        std::filesystem::copy_file(ShippedResources() / "AdmobTestConfig.json", content.Path() / "AdmobTestConfig.json");
+        std::filesystem::copy_file(ShippedResources() / "AdmobTestConfig.json",
+                                   content.Path() / "AdmobTestConfig.json");
         Engine::Resources::SetRoot(content.Path());
     }
     ~AdsTest() override {
@@ -235,11 +236,10 @@ protected:
 
     void Record() {
         using Services::RewardedAdErrorArgs;
-        const auto add = [this](std::string name) {
-            return Engine::Handler<>([this, name] { events.Add(name); });
-        };
+        const auto add = [this](std::string name) { return Engine::Handler<>([this, name] { events.Add(name); }); };
         const auto addPlacement = [this](std::string name) {
-            return Engine::Handler<const std::string&>([this, name](const std::string& id) { events.Add(name + "(" + id + ")"); });
+            return Engine::Handler<const std::string&>(
+                [this, name](const std::string& id) { events.Add(name + "(" + id + ")"); });
         };
         ads->OnRewardedAttemptToShow().Subscribe(addPlacement("AttemptToShow"));
         ads->OnRewardedShowStarted().Subscribe(addPlacement("ShowStarted"));
@@ -250,10 +250,11 @@ protected:
         ads->OnRewardedAdLoadingFailed().Subscribe(add("LoadingFailed"));
         ads->OnInterstitialWatched().Subscribe(add("InterstitialWatched"));
         ads->OnBannerStateChanged().Subscribe(add("BannerStateChanged"));
-        ads->OnRewardedError().Subscribe(Engine::Handler<const RewardedAdErrorArgs&>([this](const RewardedAdErrorArgs& e) {
-            events.Add("Error(" + e.placementId.value_or("none") + "," + e.errorType + "," +
-                       e.errorMessage.value_or("none") + ")");
-        }));
+        ads->OnRewardedError().Subscribe(
+            Engine::Handler<const RewardedAdErrorArgs&>([this](const RewardedAdErrorArgs& e) {
+                events.Add("Error(" + e.placementId.value_or("none") + "," + e.errorType + "," +
+                           e.errorMessage.value_or("none") + ")");
+            }));
     }
     // The recorded lines but the loading chatter (requests and loads), which most tests ignore.
     std::vector<std::string> ShowEvents() const {

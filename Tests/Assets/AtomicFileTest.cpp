@@ -67,14 +67,13 @@ const Plant linkToNothing{"LinkToNothingOutside",
                               if (!fs::is_symlink(at)) return "the link is gone";
                               return fs::exists(outside / "made") ? "made a file outside through the link" : "";
                           }};
-const Plant fileLeft{"FileLeftThere",
-                     [](const auto& at, const auto&) {
-                         std::ofstream(at) << "left";
-                         fs::permissions(at, fs::perms::all);
-                     },
-                     [](const auto& at, const auto&) -> std::string {
-                         return ReadFile(at) == "left" ? "" : "reused the file";
-                     }};
+const Plant fileLeft{
+    "FileLeftThere",
+    [](const auto& at, const auto&) {
+        std::ofstream(at) << "left";
+        fs::permissions(at, fs::perms::all);
+    },
+    [](const auto& at, const auto&) -> std::string { return ReadFile(at) == "left" ? "" : "reused the file"; }};
 const Plant fifo{"Fifo",
                  [](const auto& at, const auto&) {
                      ::mkfifo(at.c_str(), 0666);
@@ -130,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Writers, PlantedTemporary, ::testing::ValuesIn(Cases())
 TEST(AtomicFile, EveryWriteMakesItsOwnTemporaryFileAndAFailedOneLeavesNoneBehind) {
     TempDir folder;
     std::string failure;
-    for (const char* text : {"one", "two", "three"}) ASSERT_TRUE(WriteFileAtomically(folder / "Board.json", text, failure));
+    for (const char* text : {"one", "two", "three"})
+        ASSERT_TRUE(WriteFileAtomically(folder / "Board.json", text, failure));
     EXPECT_EQ(ReadFile(folder / "Board.json"), "three");
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"Board.json"}));
 

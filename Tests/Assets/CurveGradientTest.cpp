@@ -43,8 +43,8 @@ TEST(AnimationCurves, EvaluateHermiteBetweenKeysStepsOnInfiniteTangentsAndClamps
 }
 
 TEST(AnimationCurves, MadeInCode) {
-    const CurveSample easeInOut[] = {{"start", 0, 0}, {"a quarter", 0.25f, 0.15625f}, {"middle", 0.5f, 0.5f},
-                                     {"end", 1, 1}};
+    const CurveSample easeInOut[] = {
+        {"start", 0, 0}, {"a quarter", 0.25f, 0.15625f}, {"middle", 0.5f, 0.5f}, {"end", 1, 1}};
     const AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 1, 1);
     for (const auto& s : easeInOut) EXPECT_NEAR(ease.Evaluate(s.time), s.expected, 1e-6f) << s.what;
 
@@ -80,8 +80,8 @@ TEST(Gradients, BlendColourAndAlphaKeysSeparatelyAndClampOutside) {
         Color expected;
     };
     const Sample samples[] = {
-        {-1, {1, 0, 0, 1}}, {0, {1, 0, 0, 1}}, {0.25f, {0.75f, 0, 0.25f, 0.5f}},
-        {0.75f, {0.25f, 0, 0.75f, 0}}, {1, {0, 0, 1, 0}}, {2, {0, 0, 1, 0}},
+        {-1, {1, 0, 0, 1}}, {0, {1, 0, 0, 1}}, {0.25f, {0.75f, 0, 0.25f, 0.5f}}, {0.75f, {0.25f, 0, 0.75f, 0}},
+        {1, {0, 0, 1, 0}},  {2, {0, 0, 1, 0}},
     };
     for (const auto& s : samples) {
         const Color c = gradient->Evaluate(s.time);

@@ -41,8 +41,9 @@ struct Mixed {
 
 TEST(JsonRecords, WriteFieldsInListedOrderWithoutWhiteSpace) {
     EXPECT_EQ(ToJsonText(Progress{12, true}), R"({"levelsCompleted":12,"rated":true})");
-    EXPECT_EQ(ToJsonText(Mixed{}), R"({"zeta":"z","alpha":0.1,"kind":"Metal","none":null,)"
-                                   R"("parts":[{"label":"lid","weight":2.0}],"tint":{"r":1.0,"g":0.0,"b":0.0,"a":0.5}})");
+    EXPECT_EQ(ToJsonText(Mixed{}),
+              R"({"zeta":"z","alpha":0.1,"kind":"Metal","none":null,)"
+              R"("parts":[{"label":"lid","weight":2.0}],"tint":{"r":1.0,"g":0.0,"b":0.0,"a":0.5}})");
 }
 
 TEST(JsonRecords, ReadMatchesMembersByNameKeepsDefaultsAndIgnoresTheRest) {

@@ -34,8 +34,13 @@ TEST(WavFaults, FloatSamplesOutsideTheMixersRangeAreClampedAndNonNumbersSilenced
         float decoded;
     };
     const Case cases[] = {
-        {1.0014f, 1},   {-1.5f, -1},   {1e30f, 1}, {-std::numeric_limits<float>::max(), -1},
-        {infinity, 0},  {-infinity, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+        {1.0014f, 1},
+        {-1.5f, -1},
+        {1e30f, 1},
+        {-std::numeric_limits<float>::max(), -1},
+        {infinity, 0},
+        {-infinity, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
         {0.25f, 0.25f},
     };
     for (const Case& c : cases) {

@@ -129,7 +129,9 @@ TEST(WavFiles, EverySampleFormatDecodesToFloatsInterleavedByChannel) {
     };
     const Case cases[] = {
         {"8-bit unsigned", Wav(1, 1, 8000, 8, {0, 128, 255}), 1, {-1, 0, 127.0f / 128}},
-        {"16-bit stereo", Wav(1, 2, 8000, 16, {0x00, 0x80, 0xFF, 0x7F, 0x00, 0x40, 0x00, 0x00}), 2,
+        {"16-bit stereo",
+         Wav(1, 2, 8000, 16, {0x00, 0x80, 0xFF, 0x7F, 0x00, 0x40, 0x00, 0x00}),
+         2,
          {-1, 32767.0f / 32768, 0.5f, 0}},
         {"24-bit", Wav(1, 1, 8000, 24, {0x00, 0x00, 0x80, 0x00, 0x00, 0x40}), 1, {-1, 0.5f}},
         {"32-bit integer", Wav(1, 1, 8000, 32, {0x00, 0x00, 0x00, 0xC0}), 1, {-0.5f}},
@@ -167,7 +169,13 @@ TEST(WavFiles, BrokenOrUnsupportedFilesAreRefusedWithTheReason) {
         {"cut off", cutOff, "\"data\" chunk is cut off"},
         {"no data", noData, "no data chunk"},
         {"no channels", Wav(1, 0, 8000, 16, {}), "no channels"},
-        {"block size that does not fit", [] { auto f = Wav(1, 2, 8000, 16, {}); f[32] = 3; return f; }(), "block size 3"},
+        {"block size that does not fit",
+         [] {
+             auto f = Wav(1, 2, 8000, 16, {});
+             f[32] = 3;
+             return f;
+         }(),
+         "block size 3"},
     };
     for (const Case& c : cases) {
         try {

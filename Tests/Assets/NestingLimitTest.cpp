@@ -58,7 +58,8 @@ TEST(JsonNesting, TheLimitItselfParsesAndOneLevelMoreIsRefusedAtItsPlace) {
             const int column = 3 + (MaxJsonDepth - 1) * static_cast<int>(std::strlen(nesting.open));
             EXPECT_EQ(std::string(error.what()),
                       "Records/Deep.json: not valid JSON: arrays and objects nested deeper than 256 levels at line 2, "
-                      "column " + std::to_string(column))
+                      "column " +
+                          std::to_string(column))
                 << nesting.name << ": the file, then the bracket that opens the level past the limit";
         }
     }
@@ -66,7 +67,8 @@ TEST(JsonNesting, TheLimitItselfParsesAndOneLevelMoreIsRefusedAtItsPlace) {
     EXPECT_THROW(ParseJson(R"(["\\",)" + arrays.Text(MaxJsonDepth) + "]"), ContentError)
         << "a string that ends in an escaped backslash ends there";
     EXPECT_TRUE(ParseJsonOrDiscarded(arrays.Text(MaxJsonDepth + 1)).is_discarded());
-    EXPECT_THAT([] { ParseJson("[1,"); }, ::testing::ThrowsMessage<ContentError>(HasSubstr("not valid JSON: parse error")));
+    EXPECT_THAT([] { ParseJson("[1,"); },
+                ::testing::ThrowsMessage<ContentError>(HasSubstr("not valid JSON: parse error")));
 }
 
 TEST(JsonNesting, TheObjectTreeReaderRefusesADeeperTreeMadeInCode) {
@@ -84,14 +86,17 @@ TEST(JsonNesting, TheObjectTreeReaderRefusesADeeperTreeMadeInCode) {
     std::unique_ptr<GameObject> root;
     detail::ObjectTreeReader reader(AssetFile{"Deep", "Deep", "Deep.json", {}}, false);
     const auto build = [&] {
-        reader.Build(tree, [&](std::string name) -> GameObject& {
-            root = GameObject::CreateTemplate(std::move(name));
-            return *root;
-        }, "Root");
+        reader.Build(
+            tree,
+            [&](std::string name) -> GameObject& {
+                root = GameObject::CreateTemplate(std::move(name));
+                return *root;
+            },
+            "Root");
     };
-    EXPECT_THAT(build, ::testing::ThrowsMessage<ContentError>(::testing::AllOf(
-                           HasSubstr("Deep.json: object \"Root/GameObject/GameObject"),
-                           HasSubstr("\": objects nested deeper than 128 levels"))));
+    EXPECT_THAT(build, ::testing::ThrowsMessage<ContentError>(
+                           ::testing::AllOf(HasSubstr("Deep.json: object \"Root/GameObject/GameObject"),
+                                            HasSubstr("\": objects nested deeper than 128 levels"))));
 }
 
 // A reader given text with a hostile value inside: it returns the error it reported.

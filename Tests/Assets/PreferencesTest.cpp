@@ -148,21 +148,22 @@ TEST_P(UnusableStore, IsLeftAsItIsAndNeverSavedOver) {
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);  // the child may move and write
     const auto file = dir / "preferences.json";
     GetParam().place(file);
-    EXPECT_EQ(InAChild([&]() -> std::string {
-                  LogCapture log;
-                  Preferences store(file);
-                  if (store.HasKey("GameSave")) return "read the store";
-                  auto errors = log.Texts(LogLevel::Error);
-                  if (errors.size() != 1 || errors[0].find(file.string() + "\" could not be read (") == std::string::npos)
-                      return "no error line naming the file: " + ::testing::PrintToString(errors);
-                  store.SetString("GameSave", "{}");
-                  if (store.Save()) return "saved over it";
-                  errors = log.Texts(LogLevel::Error);
-                  if (errors.size() != 2 || errors[1].find("Preferences not saved to") == std::string::npos)
-                      return "the refused save said nothing";
-                  return std::filesystem::exists(dir / "preferences.json.unreadable") ? "moved it aside" : "";
-              }),
-              "");
+    EXPECT_EQ(
+        InAChild([&]() -> std::string {
+            LogCapture log;
+            Preferences store(file);
+            if (store.HasKey("GameSave")) return "read the store";
+            auto errors = log.Texts(LogLevel::Error);
+            if (errors.size() != 1 || errors[0].find(file.string() + "\" could not be read (") == std::string::npos)
+                return "no error line naming the file: " + ::testing::PrintToString(errors);
+            store.SetString("GameSave", "{}");
+            if (store.Save()) return "saved over it";
+            errors = log.Texts(LogLevel::Error);
+            if (errors.size() != 2 || errors[1].find("Preferences not saved to") == std::string::npos)
+                return "the refused save said nothing";
+            return std::filesystem::exists(dir / "preferences.json.unreadable") ? "moved it aside" : "";
+        }),
+        "");
     EXPECT_EQ(GetParam().left(file), "");
 }
 

@@ -101,8 +101,8 @@ TEST_F(Content, LoadAllGoesByPathWithNumbersInOrderAndSkipsWhatIsNotContent) {
 }
 
 TEST(ResourcePaths, NaturalOrderComparesDigitRunsByValue) {
-    const std::vector<std::string> sorted{"Board 1", "Board 2", "Board 007", "Board 7", "Board 10", "Board 10a",
-                                          "Board 10b", "Boards", "board 1"};
+    const std::vector<std::string> sorted{"Board 1",   "Board 2",   "Board 007", "Board 7", "Board 10",
+                                          "Board 10a", "Board 10b", "Boards",    "board 1"};
     for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
         EXPECT_TRUE(Resources::NaturalLess(sorted[i], sorted[i + 1])) << sorted[i] << " < " << sorted[i + 1];
         EXPECT_FALSE(Resources::NaturalLess(sorted[i + 1], sorted[i])) << sorted[i + 1] << " < " << sorted[i];
@@ -159,8 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Bad/AbsoluteReference.json: field \"sprite\"", "\"/etc/passwd\" is absolute"}},
         BadCase{"CircularReference",
                 Loading<Crate>("Bad/CycleA"),
-                {"Bad/CycleA.json: field \"next\"", "circular reference: Bad/CycleA.json -> Bad/CycleB.json -> "
-                                                    "Bad/CycleA.json"}},
+                {"Bad/CycleA.json: field \"next\"",
+                 "circular reference: Bad/CycleA.json -> Bad/CycleB.json -> "
+                 "Bad/CycleA.json"}},
         BadCase{"BadFileBehindAReference",
                 Loading<Crate>("Bad/NestedBad"),
                 {"Bad/NestedBad.json: field \"next\": Bad/WrongType.json: field \"count\""}},
@@ -246,10 +247,11 @@ TEST_F(Content, MisspeltMembersAreWarnedAboutAndTheRestLoads) {
     LogCapture log;
     const auto prefab = Resources::Load<Prefab>("Prefabs/Misspelt");
     ASSERT_NE(prefab, nullptr);
-    EXPECT_THAT(log.Texts(LogLevel::Warning),
-                ::testing::ElementsAre(HasSubstr("Prefabs/Misspelt.json: object \"Root\", field \"colour\": no such field"),
-                                       HasSubstr("Prefabs/Misspelt.json: object \"Root\", component \"Marker\", "
-                                                 "field \"valeu\": no such field")));
+    EXPECT_THAT(
+        log.Texts(LogLevel::Warning),
+        ::testing::ElementsAre(HasSubstr("Prefabs/Misspelt.json: object \"Root\", field \"colour\": no such field"),
+                               HasSubstr("Prefabs/Misspelt.json: object \"Root\", component \"Marker\", "
+                                         "field \"valeu\": no such field")));
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 

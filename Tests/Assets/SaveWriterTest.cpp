@@ -139,7 +139,8 @@ TEST(ConcurrentSaveWriter, EndingWritesWhatWaitsAndAFailureStopsNothing) {
             if (!written) failures.push_back(failure);
         });
         for (int n = 0; n < 50; ++n)
-            writer.Write(folder / "store.json", std::to_string(n), [&](bool written, const std::string&) { done += written; });
+            writer.Write(folder / "store.json", std::to_string(n),
+                         [&](bool written, const std::string&) { done += written; });
     }
     EXPECT_EQ(ReadFile(folder / "store.json"), "49");
     EXPECT_EQ(done, 50) << "a write replaced by a later one is done when that one is";

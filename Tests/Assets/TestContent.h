@@ -44,7 +44,8 @@ struct Part {
     float weight = 1;
 
     static constexpr auto Describe() {
-        return Engine::Describe<Part>("Part", Engine::Field("label", &Part::label), Engine::Field("weight", &Part::weight));
+        return Engine::Describe<Part>("Part", Engine::Field("label", &Part::label),
+                                      Engine::Field("weight", &Part::weight));
     }
 };
 
@@ -63,18 +64,19 @@ struct Crate : Engine::Asset {
 
     static constexpr auto Describe() {
         using Engine::Field;
-        return Engine::Describe<Crate>("Crate", Field("count", &Crate::count), Field("label", &Crate::label),
-                                       Field("ratio", &Crate::ratio), Field("sealed", &Crate::sealed),
-                                       Field("kind", &Crate::kind), Field("tint", &Crate::tint),
-                                       Field("parts", &Crate::parts), Field("note", &Crate::note),
-                                       Field("sprite", &Crate::sprite), Field("next", &Crate::next),
-                                       Field("curve", &Crate::curve));
+        return Engine::Describe<Crate>(
+            "Crate", Field("count", &Crate::count), Field("label", &Crate::label), Field("ratio", &Crate::ratio),
+            Field("sealed", &Crate::sealed), Field("kind", &Crate::kind), Field("tint", &Crate::tint),
+            Field("parts", &Crate::parts), Field("note", &Crate::note), Field("sprite", &Crate::sprite),
+            Field("next", &Crate::next), Field("curve", &Crate::curve));
     }
 };
 
 struct Marker : Engine::Component {
     int value = 0;
-    static constexpr auto Describe() { return Engine::Describe<Marker>("Marker", Engine::Field("value", &Marker::value)); }
+    static constexpr auto Describe() {
+        return Engine::Describe<Marker>("Marker", Engine::Field("value", &Marker::value));
+    }
 };
 
 // Counts its lifecycle calls so tests can tell a template (runs nothing) from a copy in the scene.
@@ -134,7 +136,7 @@ inline std::string InAChild(const std::function<std::string()>& check,
         std::string said;
         try {
             said = ::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ? "could not give up rights"
-                                                                                       : check();
+                                                                                        : check();
         } catch (const std::exception& error) {
             said = std::string("threw: ") + error.what();  // never back into the test program's own run
         } catch (...) {
@@ -149,7 +151,8 @@ inline std::string InAChild(const std::function<std::string()>& check,
     pollfd wait{report[0], POLLIN, 0};
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         const int ready = left.count() > 0 ? ::poll(&wait, 1, static_cast<int>(left.count())) : 0;
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) {

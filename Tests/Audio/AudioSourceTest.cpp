@@ -71,7 +71,8 @@ std::vector<std::uint8_t> SineWav(double hertz, int sampleRate, int channels, do
     put(dataBytes, 4);
     const Clip sine = Sine(hertz, sampleRate, seconds);
     for (float sample : sine.samples)
-        for (int c = 0; c < channels; ++c) put(static_cast<std::uint16_t>(static_cast<std::int16_t>(sample * 32767)), 2);
+        for (int c = 0; c < channels; ++c)
+            put(static_cast<std::uint16_t>(static_cast<std::int16_t>(sample * 32767)), 2);
     return bytes;
 }
 
@@ -136,7 +137,8 @@ TEST_F(AudioSources, ADisabledSourcePlaysNothingAndSaysSo) {
     source.PlayOneShot(clip.View());
     EXPECT_EQ(audio.PlayingCount(), 0);
     EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 2u);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "PlayOneShot: the audio source is disabled or its object inactive; nothing plays"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "PlayOneShot: the audio source is disabled or its object inactive; nothing plays"));
 }
 
 TEST_F(AudioSources, PlayingAOneShotAllocatesNothing) {

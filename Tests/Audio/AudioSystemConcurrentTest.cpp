@@ -39,7 +39,8 @@ TEST(AudioSystemConcurrent, TheMainThreadPlaysAndStopsWhileTheDeviceMixes) {
         EXPECT_LE(audio.PlayingCount(), VoicePool::Capacity);
     }
     // Let the device use the voices up; a bounded wait, no timing is asserted.
-    for (int i = 0; i < 2000 && audio.PlayingCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && audio.PlayingCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     done = true;
     device.join();
     EXPECT_GT(buffers.load(), 0);
@@ -59,7 +60,8 @@ TEST(AudioSystemConcurrent, TheDummySdlDevicePlaysVoicesToTheirEnd) {
     audio.Play(clip.View(), 1.5f);
     audio.Play(clip.View());
     EXPECT_GE(audio.PlayingCount(), 1);
-    for (int i = 0; i < 5000 && audio.PlayingCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && audio.PlayingCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(audio.PlayingCount(), 0) << "SDL's thread mixed both voices to their end";
 }
 

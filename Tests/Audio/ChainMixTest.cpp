@@ -19,7 +19,7 @@ using namespace Engine;
 namespace {
 
 constexpr int Rate = 48000;
-constexpr int BlockFrames = 512;    // the device's buffer
+constexpr int BlockFrames = 512;  // the device's buffer
 constexpr double WindowSeconds = 0.05;
 constexpr int ChainLength = 16;
 
@@ -61,8 +61,8 @@ double Loudness(const std::vector<float>& stereo, double from, double to) {
 }
 
 TEST(ChainMix, EveryShippedSoundLeavesRoomAndThePlucksAreEquallyLoud) {
-    const char* sounds[] = {"Collect Red", "Collect Blue", "Collect Green", "Collect Yellow", "Collect Purple",
-                            "Fill", "Element Revealed", "Level Completed", "Button Click"};
+    const char* sounds[] = {"Collect Red", "Collect Blue",     "Collect Green",   "Collect Yellow", "Collect Purple",
+                            "Fill",        "Element Revealed", "Level Completed", "Button Click"};
     std::vector<double> plucks;
     for (const char* sound : sounds) {
         SCOPED_TRACE(sound);
@@ -89,9 +89,8 @@ TEST(ChainMix, AFastChainOfShippedPlucksNeverClipsAndKeepsItsLoudness) {
         double secondsPerToken;  // one token a fixed step is the fastest the board takes them
     };
     const Case cases[] = {
-        {"Collect Red", 0.02},    {"Collect Blue", 0.02},   {"Collect Green", 0.02},
-        {"Collect Yellow", 0.02}, {"Collect Purple", 0.02}, {"Collect Red", 0.04},
-        {"Collect Yellow", 0.08}, {"Collect Blue", 0.12},
+        {"Collect Red", 0.02},    {"Collect Blue", 0.02}, {"Collect Green", 0.02},  {"Collect Yellow", 0.02},
+        {"Collect Purple", 0.02}, {"Collect Red", 0.04},  {"Collect Yellow", 0.08}, {"Collect Blue", 0.12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sound) + ", a token every " + std::to_string(c.secondsPerToken) + " s");
@@ -121,9 +120,10 @@ TEST(ChainMix, AFastChainOfShippedPlucksNeverClipsAndKeepsItsLoudness) {
             quietest = std::min(quietest, heard);
             loudest = std::max(loudest, heard);
         }
-        std::printf("%-15s %.2f s/token: peak %.3f, %.1f%% of its sound at full scale; to its note alone %+.1f..%+.1f dB\n",
-                    c.sound, c.secondsPerToken, peak, 100.0 * static_cast<double>(fullScale) / static_cast<double>(sounding),
-                    quietest, loudest);
+        std::printf(
+            "%-15s %.2f s/token: peak %.3f, %.1f%% of its sound at full scale; to its note alone %+.1f..%+.1f dB\n",
+            c.sound, c.secondsPerToken, peak, 100.0 * static_cast<double>(fullScale) / static_cast<double>(sounding),
+            quietest, loudest);
         EXPECT_GT(quietest, -3) << "the chain ducks below its notes";
         EXPECT_LT(loudest, 6) << "the chain swells far above its notes";
     }

@@ -30,11 +30,8 @@ TEST(Mixer, APitchedVoiceSoundsAtPitchTimesItsFrequency) {
         double expectedHertz;
     };
     const Case cases[] = {
-        {1, 48000, 48000, 1, 440},
-        {1.5f, 48000, 48000, 1, 660},
-        {0.6f, 48000, 48000, 1, 264},
-        {3, 48000, 48000, 2, 1320},
-        {1, 22050, 48000, 2, 440},  // the clip's own rate is honoured
+        {1, 48000, 48000, 1, 440},    {1.5f, 48000, 48000, 1, 660}, {0.6f, 48000, 48000, 1, 264},
+        {3, 48000, 48000, 2, 1320},   {1, 22050, 48000, 2, 440},  // the clip's own rate is honoured
         {1.5f, 44100, 48000, 1, 660},
     };
     for (const Case& c : cases) {
@@ -180,10 +177,7 @@ TEST(VoicePool, StartsOnlyPlayableClipsAndKeepsPitchAndVolumeSane) {
     };
     const Case cases[] = {
         {0, 1, MinPitch, 1},  // a stopped voice would never end
-        {-2, 1, MinPitch, 1},
-        {100, 1, MaxPitch, 1},
-        {std::nanf(""), std::nanf(""), 1, 0},
-        {1, -3, 1, 0},
+        {-2, 1, MinPitch, 1}, {100, 1, MaxPitch, 1}, {std::nanf(""), std::nanf(""), 1, 0}, {1, -3, 1, 0},
     };
     for (const Case& c : cases) {
         Voice* v = pool.Start(clip.View(), c.pitch, c.volume);

@@ -22,7 +22,8 @@ inline Clip Sine(double hertz, int sampleRate, double seconds, float amplitude =
     const auto frames = static_cast<std::size_t>(seconds * sampleRate);
     clip.samples.resize(frames);
     for (std::size_t i = 0; i < frames; ++i)
-        clip.samples[i] = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * hertz * static_cast<double>(i) / sampleRate));
+        clip.samples[i] = amplitude * static_cast<float>(
+                                          std::sin(2 * std::numbers::pi * hertz * static_cast<double>(i) / sampleRate));
     return clip;
 }
 
@@ -36,7 +37,9 @@ inline double MeasureHertz(std::span<const float> interleaved, int channels, int
     int crossings = 0;
     std::size_t first = 0, last = 0;
     const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
-    auto at = [&](std::size_t f) { return interleaved[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)]; };
+    auto at = [&](std::size_t f) {
+        return interleaved[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+    };
     for (std::size_t f = 1; f < frames; ++f) {
         if (at(f - 1) < 0 && at(f) >= 0) {
             if (crossings == 0) first = f;

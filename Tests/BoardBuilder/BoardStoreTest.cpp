@@ -36,9 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Board ", false}, NameCase{" ", false}, NameCase{"a\tb", false}, NameCase{"a\nb", false},
                       NameCase{std::string("a\0b", 3), false}, NameCase{"Caf\xc3\xa9", false}, NameCase{"a:b", false},
                       NameCase{"a*b", false}, NameCase{"aux", false}, NameCase{"Lpt9", false}, NameCase{"NUL", false}),
-    [](const auto& info) {
-        return "Name" + std::to_string(info.index);
-    });
+    [](const auto& info) { return "Name" + std::to_string(info.index); });
 
 TEST(BoardFiles, AWrittenBoardReadsBackThroughTheResourcesWithOneCellPerLine) {
     AssetsTest::TempDir root;
@@ -80,8 +78,8 @@ TEST(BoardFiles, AWrittenBoardReadsBackThroughTheResourcesWithOneCellPerLine) {
 TEST(BoardFiles, EveryShippedBoardIsWrittenBackByteForByte) {
     TestSupport::RegisterGameComponents();  // the token kinds' templates
     const auto previous = Engine::Resources::Root();
-    const std::filesystem::path shipped = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-                                          "Assets" / "Resources";
+    const std::filesystem::path shipped =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Assets" / "Resources";
     Engine::Resources::SetRoot(shipped);
     int boards = 0;
     for (const auto& record : Engine::Resources::LoadAll<Game::BoardConfiguration>("Boards")) {

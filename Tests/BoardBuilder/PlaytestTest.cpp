@@ -98,9 +98,9 @@ TEST_F(DesignerRound, PlacingNeedsAStoredBoardAndALevelThatExists) {
         const char* level;
         const char* shown;
     };
-    for (const Case& c : {Case{"Not Saved", "3", "Save \"Not Saved\" before placing it"},
-                          Case{"../Board 1", "3", "Use only letters"}, Case{"Board 1", "99", "There is no level 99"},
-                          Case{"Board 1", "x", "Type the number of the level"}}) {
+    for (const Case& c :
+         {Case{"Not Saved", "3", "Save \"Not Saved\" before placing it"}, Case{"../Board 1", "3", "Use only letters"},
+          Case{"Board 1", "99", "There is no level 99"}, Case{"Board 1", "x", "Type the number of the level"}}) {
         TypeName(c.name);
         TypeInto(*builder->levelNumber, c.level);
         Click(builder->placeButton->gameObject());

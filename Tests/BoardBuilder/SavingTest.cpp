@@ -157,9 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedNames,
                          ::testing::Values("", "../Escape", "..", "Sub/Board", "/tmp/Board", ".hidden", "Board.json",
                                            "Back\\slash", "Board 3 ", " Board 3", "   ", "Caf\xc3\xa9", "Board*", "NUL",
                                            "com1"),
-                         [](const auto& info) {
-                             return "Name" + std::to_string(info.index);
-                         });
+                         [](const auto& info) { return "Name" + std::to_string(info.index); });
 
 TEST_F(Saving, ATakenNameAsksFirstAndASecondSaveWithNothingChangedReplacesIt) {
     Open();
@@ -215,22 +213,14 @@ TEST_P(TakenNameAfterAChange, AsksAgainAndKeepsTheStoredBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, TakenNameAfterAChange,
-                         ::testing::Values(Between{"Paint",
-                                                   [](TakenNameAfterAChange& t) {
-                                                       t.Tap(0, 0);
-                                                   }},
+                         ::testing::Values(Between{"Paint", [](TakenNameAfterAChange& t) { t.Tap(0, 0); }},
                                            Between{"RenameAndBack",
                                                    [](TakenNameAfterAChange& t) {
                                                        t.Retype("Board 1x");
                                                        t.Retype("Board 1");
                                                    }},
-                                           Between{"LoadAgain",
-                                                   [](TakenNameAfterAChange& t) {
-                                                       t.Reload("Board 1");
-                                                   }}),
-                         [](const auto& info) {
-                             return std::string(info.param.name);
-                         });
+                                           Between{"LoadAgain", [](TakenNameAfterAChange& t) { t.Reload("Board 1"); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Saving, ANameThatDiffersFromAStoredOneOnlyInCaseIsRefused) {
     Open();
@@ -290,9 +280,7 @@ TEST_F(SavedAndPlayed, ABoardDrawnInTheBuilderIsBuiltByTheGameAndItsChainIsColle
         }
 
     int applied = 0;
-    board->OnSelectionApplied.Subscribe(Engine::Handler<>([&] {
-        ++applied;
-    }));
+    board->OnSelectionApplied.Subscribe(Engine::Handler<>([&] { ++applied; }));
     Drag({{0, 0}, {1, 0}, {2, 0}});
     Lift();
     Settle();

@@ -135,9 +135,7 @@ TEST_F(Loading, AFiveByFourBoardGivesTwentyCellsAtMultiplesOfTheCellSize) {
     const Engine::Vector2 expected = bottomLeft + Engine::Vector2{4.5f * s, 3.5f * s} * ScreenPerCanvas;
     EXPECT_LT((ScreenCentre(builder->CellAt(4, 3).btn->gameObject()) - expected).Length(), 0.5f);
 
-    const auto sprite = [&](int x, int y) {
-        return builder->CellAt(x, y).btn->TargetImage()->sprite;
-    };
+    const auto sprite = [&](int x, int y) { return builder->CellAt(x, y).btn->TargetImage()->sprite; };
     EXPECT_EQ(builder->CellAt(0, 0).token, PlayTest::Kind("Red"));
     EXPECT_EQ(builder->CellAt(4, 3).token, PlayTest::Kind("Blue"));
     EXPECT_EQ(builder->CellAt(2, 1).token, nullptr);
@@ -230,9 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, UnloadableSizes,
                          ::testing::Values(BadSize{"NoColumns", 0, 3}, BadSize{"NoRows", 3, 0},
                                            BadSize{"Negative", -2, 2}, BadSize{"TooWide", 33, 2},
                                            BadSize{"TooTall", 2, 1000000}),
-                         [](const auto& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Loading, ABoardThatIsNotStoredIsReportedAndTheGridStays) {
     WriteBoard("Good", BoardText(2, 2, Cell("Red", 0, 0)));

@@ -55,8 +55,9 @@ std::optional<Json> Varied(const Json& value, int field) {
 // name): a text, enumeration values by number, an asset of each kind components refer to, and
 // every object of the host tree; then each of those as a one-element list.
 std::vector<Json> Samples() {
-    std::vector<Json> samples{"Sample text", 1, 2, "Sprites/UI/Board", "Materials/Background", "Sounds/Fill",
-                              "GameSettings", "Animations/Token"};
+    std::vector<Json> samples{
+        "Sample text",     1, 2, "Sprites/UI/Board", "Materials/Background", "Sounds/Fill", "GameSettings",
+        "Animations/Token"};
     for (const ComponentRegistry::Entry* entry : ComponentRegistry::All())
         samples.push_back("Root/" + std::string(entry->typeName));
     const std::size_t singles = samples.size();

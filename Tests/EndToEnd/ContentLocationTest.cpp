@@ -48,14 +48,16 @@ TEST(ContentLocation, AnInstalledCopyRunsFromTheContentBesideIt) {
     fs::copy_file(LINKPAINT_BINARY, program);
     fs::copy(SourceResources.parent_path(), scratch / "game/Assets", fs::copy_options::recursive);
 
-    const Result whole = RunCopy(program, "--frames 30 --screenshot " + Quoted((scratch / "shot.png").string()), scratch);
+    const Result whole =
+        RunCopy(program, "--frames 30 --screenshot " + Quoted((scratch / "shot.png").string()), scratch);
     EXPECT_EQ(whole.exitCode, 0) << whole.errors;
     EXPECT_GT(fs::file_size(scratch / "shot.png"), 0u);
 
     // Without the typeface or the game's scene in the copy, the run misses them: the source
     // tree's were not used.
     fs::remove(scratch / "game/Assets/Fonts/DejaVuSans-Bold.ttf");
-    const Result noTypeface = RunCopy(program, "--frames 2 --screenshot " + Quoted((scratch / "shot.png").string()), scratch);
+    const Result noTypeface =
+        RunCopy(program, "--frames 2 --screenshot " + Quoted((scratch / "shot.png").string()), scratch);
     EXPECT_NE(noTypeface.errors.find((scratch / "game/Assets/Fonts/DejaVuSans-Bold.ttf").string()), std::string::npos)
         << noTypeface.errors;
     fs::remove(scratch / "game/Assets/Resources/Scenes/Game.json");
@@ -67,11 +69,13 @@ TEST(ContentLocation, AnInstalledCopyRunsFromTheContentBesideIt) {
 TEST(ContentLocation, ResourcesOptionPointsTheRunAtAnotherFolderAndAMissingOneIsBadUsage) {
     Scratch scratch;
     fs::create_directories(scratch / "empty");
-    const Result empty = RunCopy(LINKPAINT_BINARY, "--frames 1 --resources " + Quoted((scratch / "empty").string()), scratch);
+    const Result empty =
+        RunCopy(LINKPAINT_BINARY, "--frames 1 --resources " + Quoted((scratch / "empty").string()), scratch);
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_NE(empty.errors.find("Scenes/Game"), std::string::npos) << empty.errors;
 
-    const Result missing = RunCopy(LINKPAINT_BINARY, "--frames 1 --resources " + Quoted((scratch / "none").string()), scratch);
+    const Result missing =
+        RunCopy(LINKPAINT_BINARY, "--frames 1 --resources " + Quoted((scratch / "none").string()), scratch);
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.errors.find("--resources"), std::string::npos) << missing.errors;
 }

@@ -15,9 +15,12 @@ constexpr double FrameSeconds = 1.0 / 120;
 fs::path Recording(const Scratch& scratch, const std::string& name, const std::vector<std::string>& more, int frames) {
     const fs::path file = scratch / name;
     std::ofstream out(file);
-    out << R"({"input":"linkpaint","version":1,"frameTime":0.008333333333333333,"screen":[540,960],"seed":3})" << "\n"
-        << R"({"frame":30,"ops":[["touch",1],["down",1,270,355]]})" << "\n"
-        << R"({"frame":32,"ops":[["up",1]]})" << "\n";
+    out << R"({"input":"linkpaint","version":1,"frameTime":0.008333333333333333,"screen":[540,960],"seed":3})"
+        << "\n"
+        << R"({"frame":30,"ops":[["touch",1],["down",1,270,355]]})"
+        << "\n"
+        << R"({"frame":32,"ops":[["up",1]]})"
+        << "\n";
     for (const std::string& line : more) out << line << "\n";
     out << fmt::format(R"({{"frames":{0}}})", frames) << "\n";
     return file;
@@ -25,9 +28,9 @@ fs::path Recording(const Scratch& scratch, const std::string& name, const std::v
 
 std::vector<Json> Replay(const fs::path& recording, const fs::path& dataDir, const Scratch& scratch) {
     const fs::path trace = scratch / "trace.jsonl";
-    const Result run =
-        RunProgram({"--headless", "--replay", recording.string(), "--data-dir", dataDir.string(), "--trace", trace.string()},
-                   scratch);
+    const Result run = RunProgram(
+        {"--headless", "--replay", recording.string(), "--data-dir", dataDir.string(), "--trace", trace.string()},
+        scratch);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     return ReadTrace(trace);
 }

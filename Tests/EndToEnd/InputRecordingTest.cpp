@@ -196,8 +196,8 @@ TEST(InputRecording, ABadRecordingIsRefusedNamingItsLine) {
 // read as 540, no length of 2^31 frames.
 TEST(InputRecording, AnAbsurdHeaderOrEntryIsRefusedNamingWhatIsWrong) {
     const auto headed = [](const std::string& frameTime, const std::string& screen, const std::string& more = "") {
-        return fmt::format("{{\"input\":\"linkpaint\",\"version\":1,\"frameTime\":{0},\"screen\":{1}{2}}}\n",
-                           frameTime, screen, more);
+        return fmt::format("{{\"input\":\"linkpaint\",\"version\":1,\"frameTime\":{0},\"screen\":{1}{2}}}\n", frameTime,
+                           screen, more);
     };
     const std::string header = headed("0.01", "[540,960]");
     std::string manyOps = header + "{\"frame\":1,\"ops\":[";
@@ -219,7 +219,8 @@ TEST(InputRecording, AnAbsurdHeaderOrEntryIsRefusedNamingWhatIsWrong) {
         {header + "{\"frame\":4294967297,\"ops\":[[\"up\",1]]}\n", "line 2: frame must be"},
         {header + "{\"frame\":0,\"ops\":[[\"up\",1]]}\n", "frames must count up from 1"},
         {header + "{\"frame\":1,\"ops\":[[\"down\",1,1e300,3]]}\n", "position"},
-        {header + "{\"frame\":1,\"ops\":[[\"down\",2e105,1,3]]}\n", "line 2: a finger or button must be a whole number"},
+        {header + "{\"frame\":1,\"ops\":[[\"down\",2e105,1,3]]}\n",
+         "line 2: a finger or button must be a whole number"},
         {header + "{\"frame\":1,\"dt\":0.1}\n{\"frame\":1,\"dt\":0.2}\n", "line 3: a second dt"},
         {header + "{\"frame\":1,\"ops\":[[\"key\",3]]}\n", "line 2: no such key"},
         {manyOps, "line 2: more than 1024 changes"},
@@ -250,4 +251,3 @@ TEST(InputRecording, ARecordingLargerThanAReplayReadsIsRefused) {
 
 }  // namespace
 }  // namespace EndToEnd
-

@@ -50,7 +50,8 @@ const Reader readers[] = {
     {"Recording",
      [](const std::string& deep) {
          return "{\"input\":\"linkpaint\",\"version\":1,\"frameTime\":0.01,\"screen\":[540,960]}\n"
-                "{\"frame\":1,\"ops\":" + deep + "}\n{\"frames\":1}\n";
+                "{\"frame\":1,\"ops\":" +
+                deep + "}\n{\"frames\":1}\n";
      },
      [](const fs::path& file) {
          try {

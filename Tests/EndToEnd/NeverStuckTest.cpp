@@ -16,8 +16,8 @@ std::string BoardWithoutAChain(int side) {
     Json cells = Json::array();
     for (int x = 0; x < side; ++x)
         for (int y = 0; y < side; ++y)
-            cells.push_back({{"token", kinds[static_cast<std::size_t>(x % 2 + 2 * (y % 2))]},
-                             {"position", {{"x", x}, {"y", y}}}});
+            cells.push_back(
+                {{"token", kinds[static_cast<std::size_t>(x % 2 + 2 * (y % 2))]}, {"position", {{"x", x}, {"y", y}}}});
     return Json{{"width", side}, {"height", side}, {"possibleTokens", kinds}, {"cells", cells}}.dump(2);
 }
 

@@ -49,10 +49,10 @@ void ExpectWellFormed(const std::vector<Json>& trace) {
 
 TEST(Progress, ThreeLevelsAreCompletedInOrderAndStoredAndTheNextRunGoesOnFromThere) {
     Scratch scratch;
-    const Result first = RunProgram(GameRun(scratch, {"--autoplay", "--levels", "3", "--seed", "1", "--frames",
-                                                      std::to_string(3 * FramesPerLevel), "--trace",
-                                                      (scratch / "first.jsonl").string()}),
-                                    scratch);
+    const Result first = RunProgram(
+        GameRun(scratch, {"--autoplay", "--levels", "3", "--seed", "1", "--frames", std::to_string(3 * FramesPerLevel),
+                          "--trace", (scratch / "first.jsonl").string()}),
+        scratch);
     const std::vector<Json> trace = ReadTrace(scratch / "first.jsonl");
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     ExpectWellFormed(trace);
@@ -80,10 +80,10 @@ TEST(Progress, ThreeLevelsAreCompletedInOrderAndStoredAndTheNextRunGoesOnFromThe
         }
     EXPECT_EQ(StoredProgress(scratch / "data"), R"({"levelsCompleted":3,"rated":false})");
 
-    const Result second = RunProgram(GameRun(scratch, {"--autoplay", "--levels", "1", "--seed", "2", "--frames",
-                                                       std::to_string(FramesPerLevel), "--trace",
-                                                       (scratch / "second.jsonl").string()}),
-                                     scratch);
+    const Result second =
+        RunProgram(GameRun(scratch, {"--autoplay", "--levels", "1", "--seed", "2", "--frames",
+                                     std::to_string(FramesPerLevel), "--trace", (scratch / "second.jsonl").string()}),
+                   scratch);
     ASSERT_EQ(second.exitCode, 0) << second.errors;
     const std::vector<Json> next = EventsOf(ReadTrace(scratch / "second.jsonl"), "level_started");
     ASSERT_FALSE(next.empty());
@@ -104,10 +104,10 @@ TEST(Progress, AStoredCountOfThirtyOrMoreDrawsLevelsFromListPositionTenOn) {
             Scratch scratch;
             StoreProgress(scratch / "data", stored, false);
             // The bot presses play well within two seconds.
-            const Result run = RunProgram(GameRun(scratch, {"--autoplay", "--frames", "240", "--seed",
-                                                            std::to_string(seed), "--trace",
-                                                            (scratch / "trace.jsonl").string()}),
-                                          scratch);
+            const Result run =
+                RunProgram(GameRun(scratch, {"--autoplay", "--frames", "240", "--seed", std::to_string(seed), "--trace",
+                                             (scratch / "trace.jsonl").string()}),
+                           scratch);
             ASSERT_EQ(run.exitCode, 0) << run.errors;
             const std::vector<Json> started = EventsOf(ReadTrace(scratch / "trace.jsonl"), "level_started");
             ASSERT_EQ(started.size(), 1u);
@@ -123,10 +123,10 @@ TEST(Progress, AStoredCountOfThirtyOrMoreDrawsLevelsFromListPositionTenOn) {
 TEST(RatePrompt, ShowsAtTheTenthCompletedLevelAndLaterLeavesTheGameUnrated) {
     Scratch scratch;
     StoreProgress(scratch / "data", 9, false);
-    const Result run = RunProgram(GameRun(scratch, {"--autoplay", "--levels", "2", "--seed", "3", "--frames",
-                                                    std::to_string(2 * FramesPerLevel), "--trace",
-                                                    (scratch / "trace.jsonl").string()}),
-                                  scratch);
+    const Result run = RunProgram(
+        GameRun(scratch, {"--autoplay", "--levels", "2", "--seed", "3", "--frames", std::to_string(2 * FramesPerLevel),
+                          "--trace", (scratch / "trace.jsonl").string()}),
+        scratch);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::vector<Json> trace = ReadTrace(scratch / "trace.jsonl");
     EXPECT_EQ(LoggedProblems(trace), "");
@@ -151,27 +151,26 @@ TEST(RatePrompt, ShowsAtTheTenthCompletedLevelAndLaterLeavesTheGameUnrated) {
 // line run again: seeded headless runs repeat exactly.
 TEST(Replay, ARecordedRunReplaysToTheSameTraceAsDoesTheSameCommandLine) {
     Scratch scratch;
-    const std::vector<std::string> autoplay{"--autoplay", "--levels", "1", "--seed", "11", "--frames",
-                                            std::to_string(FramesPerLevel)};
+    const std::vector<std::string> autoplay{
+        "--autoplay", "--levels", "1", "--seed", "11", "--frames", std::to_string(FramesPerLevel)};
     auto with = [&](std::vector<std::string> base, std::vector<std::string> more) {
         base.insert(base.end(), more.begin(), more.end());
         return base;
     };
-    const Result recorded = RunProgram(
-        GameRun(scratch,
-                with(autoplay, {"--record", (scratch / "input.jsonl").string(), "--trace",
-                                (scratch / "recorded.jsonl").string()}),
-                "recorded"),
-        scratch);
-    ASSERT_EQ(recorded.exitCode, 0) << recorded.errors;
-    const Result replayed = RunProgram(GameRun(scratch,
-                                               {"--replay", (scratch / "input.jsonl").string(), "--trace",
-                                                (scratch / "replayed.jsonl").string()},
-                                               "replayed"),
+    const Result recorded = RunProgram(GameRun(scratch,
+                                               with(autoplay, {"--record", (scratch / "input.jsonl").string(),
+                                                               "--trace", (scratch / "recorded.jsonl").string()}),
+                                               "recorded"),
                                        scratch);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.errors;
+    const Result replayed = RunProgram(
+        GameRun(scratch,
+                {"--replay", (scratch / "input.jsonl").string(), "--trace", (scratch / "replayed.jsonl").string()},
+                "replayed"),
+        scratch);
     ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
-    const Result again = RunProgram(
-        GameRun(scratch, with(autoplay, {"--trace", (scratch / "again.jsonl").string()}), "again"), scratch);
+    const Result again =
+        RunProgram(GameRun(scratch, with(autoplay, {"--trace", (scratch / "again.jsonl").string()}), "again"), scratch);
     ASSERT_EQ(again.exitCode, 0) << again.errors;
 
     const std::string trace = ReadFile(scratch / "recorded.jsonl");
@@ -225,8 +224,8 @@ TEST(CommandLine, AFolderTheStoreCannotBeWrittenToIsRefusedAsTheDataFolder) {
     Scratch scratch;
     fs::create_directories(scratch / "locked");
     fs::permissions(scratch / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    const Result run = RunProgram(GameRun(scratch, {"--data-dir", (scratch / "locked").string(), "--frames", "1"}),
-                                  scratch);
+    const Result run =
+        RunProgram(GameRun(scratch, {"--data-dir", (scratch / "locked").string(), "--frames", "1"}), scratch);
     fs::permissions(scratch / "locked", fs::perms::owner_all);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_NE(run.errors.find("cannot be written"), std::string::npos) << run.errors;
@@ -237,7 +236,7 @@ TEST(CommandLine, AFolderTheStoreCannotBeWrittenToIsRefusedAsTheDataFolder) {
 TEST(CommandLine, NumberFlagsRefuseNaNAndInfinities) {
     Scratch scratch;
     const std::vector<std::pair<std::string, std::string>> flags{
-        {"--frames", "{0}"},     {"--frame-time", "{0}"}, {"--seed", "{0}"},       {"--levels", "{0}"},
+        {"--frames", "{0}"},           {"--frame-time", "{0}"}, {"--seed", "{0}"},       {"--levels", "{0}"},
         {"--screenshot-frame", "{0}"}, {"--window", "{0}x960"}, {"--window", "540x{0}"},
     };
     for (const auto& [flag, shape] : flags)

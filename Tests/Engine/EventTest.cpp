@@ -46,7 +46,9 @@ struct Derived : Padding, Base {
 };
 
 template <class E, class H>
-concept CanUnsubscribe = requires(E& event, H handler) { event.Unsubscribe(handler); };
+concept CanUnsubscribe = requires(E& event, H handler) {
+    event.Unsubscribe(handler);
+};
 
 // Stands for a lambda: a callable with no identity of its own.
 struct AnyCallable {
@@ -102,9 +104,9 @@ TEST_F(EventTest, UnsubscribeRemovesTheLastEqualHandler) {
         int removals;  // how many of the removals found a handler
         const char* remaining;
     } cases[] = {
-        {"abac", "a", 1, "abc"},   {"aba", "a", 1, "ab"},    {"abcb", "b", 1, "abc"},
-        {"cbcac", "c", 1, "cbca"}, {"abab", "aa", 2, "bb"},  {"aab", "aaa", 2, "b"},
-        {"ab", "c", 0, "ab"},      {"", "a", 0, ""},         {"c", "c", 1, ""},
+        {"abac", "a", 1, "abc"},   {"aba", "a", 1, "ab"},   {"abcb", "b", 1, "abc"},
+        {"cbcac", "c", 1, "cbca"}, {"abab", "aa", 2, "bb"}, {"aab", "aaa", 2, "b"},
+        {"ab", "c", 0, "ab"},      {"", "a", 0, ""},        {"c", "c", 1, ""},
     };
     for (const Case& c : cases) {
         Event<int> event;
@@ -135,8 +137,7 @@ TEST_F(EventTest, HandlersAreEqualWhenTheyCallTheSameThing) {
         {"one object and member", {&one, &Widget::OnValue}, {&one, &Widget::OnValue}, true},
         {"two objects", {&one, &Widget::OnValue}, {&two, &Widget::OnValue}, false},
         {"two members", {&one, &Widget::OnValue}, {&one, &Widget::OnOther}, false},
-        {"derived and base pointer", {&derived, &Base::OnValue},
-         {static_cast<Base*>(&derived), &Base::OnValue}, true},
+        {"derived and base pointer", {&derived, &Base::OnValue}, {static_cast<Base*>(&derived), &Base::OnValue}, true},
         {"a lambda handler and its copy", kept, copy, true},
         {"two handlers from one lambda", Handler<int>(lambda), Handler<int>(lambda), false},
         {"a lambda and its function", Handler<int>(lambda), +lambda, false},

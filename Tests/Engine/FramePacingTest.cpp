@@ -19,10 +19,8 @@ struct PaceCase {
 
 TEST(FramePacer, AnythingButASlowDriftKeepsTheRequestedRate) {
     const PaceCase cases[] = {
-        {"nothing moves", {}, FramePacer::IdleFrameRate},
-        {"a finger is down", {.pointerDown = true}, 120},
-        {"a routine runs", {.routinesRunning = true}, 120},
-        {"a sound starts", {.soundStarted = true}, 120},
+        {"nothing moves", {}, FramePacer::IdleFrameRate},       {"a finger is down", {.pointerDown = true}, 120},
+        {"a routine runs", {.routinesRunning = true}, 120},     {"a sound starts", {.soundStarted = true}, 120},
         {"the picture changes", {.pictureChanged = true}, 120},
     };
     for (const PaceCase& c : cases) {
@@ -52,7 +50,8 @@ TEST(PacedLoop, BelowTheRequestedRateItWaitsOnTheWindowAndATouchEndsTheWait) {
                                 waits.push_back(seconds);
                                 return true;  // something came: no waiting here
                             }};
-    MainLoop::RunPaced(world, [&] { return ++frames <= 6; }, 60, pacing);
+    MainLoop::RunPaced(
+        world, [&] { return ++frames <= 6; }, 60, pacing);
     Application::Reset();
     // Frames 1 and 2 slept at 120 fps; after them every frame waited on the window.
     ASSERT_EQ(waits.size(), 4u);

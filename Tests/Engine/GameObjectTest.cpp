@@ -210,7 +210,9 @@ TEST_F(GameObjects, TreeChangesFromInsideAWalkAreRefusedAndTheWalkFinishes) {
         EXPECT_EQ(board.ChildCount(), 3);
         ASSERT_EQ(log.Texts(LogLevel::Error).size(), 3u);
         const std::string error = log.Texts(LogLevel::Error).front();
-        EXPECT_NE(error.find(std::string(change.what) + ": \"" + change.walked + "\" is being walked"), std::string::npos) << error;
+        EXPECT_NE(error.find(std::string(change.what) + ": \"" + change.walked + "\" is being walked"),
+                  std::string::npos)
+            << error;
         EXPECT_NE(error.find("change the tree after it"), std::string::npos) << error;
         EXPECT_NE(error.find("Engine/Core/GameObject.cpp:"), std::string::npos) << error;
         // What was made still exists, at the root of the scene.

@@ -78,8 +78,7 @@ TEST(Portable, AtomicSharedPtrSwapsOnlyWhatItWasExpectedToHoldAndTellsWhatItHold
     std::shared_ptr<const int> current;
     pointer.compare_exchange_strong(current, current);
     EXPECT_EQ(current, second);
-    while (!pointer.compare_exchange_weak(current, nullptr)) {
-    }
+    while (!pointer.compare_exchange_weak(current, nullptr)) {}
     pointer.compare_exchange_strong(current, current);
     EXPECT_EQ(current, nullptr);
 }

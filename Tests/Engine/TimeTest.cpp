@@ -24,13 +24,13 @@ struct FixedStepCase {
 
 TEST(Time, FixedStepsCatchUpWithGameTime) {
     const FixedStepCase cases[] = {
-        {0.02, 10, 1, 10},       // one per frame
-        {1.0 / 60, 60, 1, 50},   // 1 s of play at 60 frames per second
-        {1.0 / 120, 120, 1, 50}, // and at 120
-        {0.05, 4, 1, 10},        // slow frames run several steps
-        {0.02, 10, 0.5f, 5},     // slow motion
-        {0.02, 10, 0, 0},        // paused
-        {1.0, 2, 1, 33},         // a long hitch is capped at a third of a second per frame
+        {0.02, 10, 1, 10},        // one per frame
+        {1.0 / 60, 60, 1, 50},    // 1 s of play at 60 frames per second
+        {1.0 / 120, 120, 1, 50},  // and at 120
+        {0.05, 4, 1, 10},         // slow frames run several steps
+        {0.02, 10, 0.5f, 5},      // slow motion
+        {0.02, 10, 0, 0},         // paused
+        {1.0, 2, 1, 33},          // a long hitch is capped at a third of a second per frame
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frameSeconds << " s x " << c.frames << " at scale " << c.timeScale);
@@ -86,9 +86,9 @@ TEST(Time, FrameStagesRunInTheDocumentedOrder) {
     world.Step(0.02);
     world.Step(0.02);
     const std::vector<std::string> expected{
-        "input", "start", "fixed", "after fixed", "update", "render",     // a routine started in Start
-        "input", "fixed", "update", "after update", "render", "end of frame",
-        "input", "fixed", "after fixed", "update", "render"};
+        "input", "start", "fixed",       "after fixed",  "update", "render",  // a routine started in Start
+        "input", "fixed", "update",      "after update", "render", "end of frame",
+        "input", "fixed", "after fixed", "update",       "render"};
     EXPECT_EQ(order, expected);
 }
 

@@ -30,8 +30,7 @@ template <class T>
 void LoadAs(const Engine::AssetFile& file) {
     try {
         Engine::detail::AssetTypeOf<T>().load(file);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 }  // namespace Fuzz

@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The mixer takes samples from -1 to 1.
         for (float sample : clip.Samples())
             if (!(sample >= -1 && sample <= 1)) std::abort();
-    } catch (const Engine::ContentError&) {
-    }
+    } catch (const Engine::ContentError&) {}
     return 0;
 }

@@ -16,12 +16,12 @@ TEST(BoardRules, AFallStepIsTheSpeedOverTheStepButAtMostHalfACellAndNeverUpward)
         float dt, speed, cellHeight, step;
     };
     const Case cases[] = {
-        {0.02f, 40, 1, 0.5f},     // 0.8 is limited to half a cell
-        {0.02f, 5, 1, 0.1f},      // the default top speed
-        {0.02f, 0.2f, 1, 0.004f}, // the first step after a build
-        {0.02f, 0, 1, 0},         // a token at rest
-        {0.02f, -3, 1, 0},        // never upward
-        {0.02f, 100, 0.6f, 0.3f}, // half of a smaller cell
+        {0.02f, 40, 1, 0.5f},      // 0.8 is limited to half a cell
+        {0.02f, 5, 1, 0.1f},       // the default top speed
+        {0.02f, 0.2f, 1, 0.004f},  // the first step after a build
+        {0.02f, 0, 1, 0},          // a token at rest
+        {0.02f, -3, 1, 0},         // never upward
+        {0.02f, 100, 0.6f, 0.3f},  // half of a smaller cell
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(BoardRules::FallStep(c.dt, c.speed, c.cellHeight), c.step)
@@ -35,9 +35,9 @@ TEST(BoardRules, ACoordinateRoundsToTheNearestCellWithTiesToEvenAndStaysInTheGri
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {4.5f, 1, 14, 4},   {5.5f, 1, 14, 6},    {4.49f, 1, 14, 4}, {4.51f, 1, 14, 5}, {0.5f, 1, 14, 0},
-        {1.5f, 1, 14, 2},   {2.25f, 0.5f, 14, 4}, {2.75f, 0.5f, 14, 6}, // 4.5 and 5.5 cells of half a unit
-        {-0.4f, 1, 14, 0},  {-3, 1, 14, 0},      {13.4f, 1, 14, 13}, {20, 1, 14, 13},  {nan, 1, 14, 0},
+        {4.5f, 1, 14, 4},  {5.5f, 1, 14, 6},     {4.49f, 1, 14, 4},    {4.51f, 1, 14, 5}, {0.5f, 1, 14, 0},
+        {1.5f, 1, 14, 2},  {2.25f, 0.5f, 14, 4}, {2.75f, 0.5f, 14, 6},  // 4.5 and 5.5 cells of half a unit
+        {-0.4f, 1, 14, 0}, {-3, 1, 14, 0},       {13.4f, 1, 14, 13},   {20, 1, 14, 13},   {nan, 1, 14, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BoardRules::CellIndex(c.coordinate, c.cellLength, c.count), c.cell)

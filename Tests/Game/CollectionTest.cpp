@@ -156,9 +156,7 @@ TEST_F(Collection, AFlightEndsInTheFrameAfterItsTimeReachesOneAtItsTargetNearThe
 
 TEST_F(Collection, TokensSentAfterThePictureIsCompleteFadeWhereTheyStandUntilTheNextLevel) {
     LoadGame();
-    Play({"RRR",
-          "RRR",
-          "RRR"});
+    Play({"RRR", "RRR", "RRR"});
     // Walls and Roof take 3 points each: the sixth token completes the picture.
     board->cellUsageDelay = 0.2f;
     board->minCellUsageDelay = 0.2f;
@@ -228,8 +226,7 @@ TEST_F(Collection, ABoardRebuiltDuringACollectionKeepsItsTokensFromTheOldCollect
 
 TEST_F(Collection, ACollectedTokenStillFadingAtThePictureJoinsNoChain) {
     LoadGame();
-    Play({"RRR",
-          "RRR"});
+    Play({"RRR", "RRR"});
     Game::TokenView& collected = At({0, 0});
     collected.fadeDuration = 10;  // still at the picture, collider and all, once the board is at rest
     Collect({{0, 0}, {1, 0}, {2, 0}});

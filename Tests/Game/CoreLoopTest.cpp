@@ -16,10 +16,7 @@ TEST_F(CoreLoop, AChainOfThreeIsCollectedReplacedFlownAndTheBoardSettlesAgain) {
     LoadGame();
     // Blue fills 2: the second blue reveals Walls (3 -> 1 -> 0, one point lost) and the third
     // goes to the Roof (3 -> 1).
-    Play({"RRR",
-          "BRR",
-          "BBR"},
-         {"Red"});
+    Play({"RRR", "BRR", "BBR"}, {"Red"});
     Game::LevelView* picture = manager->CurrentLevelView();
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->CurrentElement()->gameObject().Name(), "Walls");
@@ -80,11 +77,12 @@ TEST_F(CoreLoop, AWholeLevelIsPlayedToCompletionAndStoredBeforeThePhaseChanges) 
     Settle();
 
     std::vector<std::string> storedWhenCompleted;
-    manager->Phase().Subscribe(Engine::Handler<GamePhase>([&](GamePhase phase) {
-        if (phase == GamePhase::LevelCompleted)
-            storedWhenCompleted.push_back(Engine::Preferences::Shared().GetString("GameSave").value_or(""));
-    }),
-                               false);
+    manager->Phase().Subscribe(
+        Engine::Handler<GamePhase>([&](GamePhase phase) {
+            if (phase == GamePhase::LevelCompleted)
+                storedWhenCompleted.push_back(Engine::Preferences::Shared().GetString("GameSave").value_or(""));
+        }),
+        false);
     for (int chain = 0; chain < 2; ++chain) {
         Drag({{0, 0}, {1, 0}, {2, 0}});
         Lift();

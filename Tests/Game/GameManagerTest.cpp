@@ -12,8 +12,8 @@
 #include "Tests/Game/PlayTesting.h"
 
 using namespace PlayTest;
-using Game::GamePhase;
 using Game::GameManager;
+using Game::GamePhase;
 
 namespace {
 
@@ -160,15 +160,35 @@ TEST_F(Controller, ChoosingALevelNeverLeavesTheListAndNamesTheBadValue) {
         std::vector<std::string> errors;
     };
     const Case cases[] = {
-        {"a count below 0 plays the first level", -4, 1, 0, false, {1},
+        {"a count below 0 plays the first level",
+         -4,
+         1,
+         0,
+         false,
+         {1},
          {"Stored levelsCompleted -4 is below 0; playing from the first level"}},
-        {"a shuffle start past the end draws from the whole list", 7, 3, 0, false, {1, 2, 3},
+        {"a shuffle start past the end draws from the whole list",
+         7,
+         3,
+         0,
+         false,
+         {1, 2, 3},
          {"shuffleLevelStartingFromNumber 3 is not a position of the 3 levels; drawing from all of them"}},
-        {"a negative shuffle start too", 7, -1, 0, false, {1, 2, 3},
+        {"a negative shuffle start too",
+         7,
+         -1,
+         0,
+         false,
+         {1, 2, 3},
          {"shuffleLevelStartingFromNumber -1 is not a position of the 3 levels; drawing from all of them"}},
         {"a debug level is played in development runs", 0, 1, 2, true, {2}, {}},
         {"but not in release runs", 0, 1, 2, false, {1}, {}},
-        {"a debug level past the end is ignored", 1, 1, 4, true, {2},
+        {"a debug level past the end is ignored",
+         1,
+         1,
+         4,
+         true,
+         {2},
          {"debugLevelNumber 4 is past the 3 levels; it is ignored"}},
     };
     LoadGame();
@@ -219,11 +239,12 @@ TEST_F(Controller, CompletingALevelStoresTheCountBeforeThePhaseChanges) {
     manager->StartGame();
     manager->Save().levelsCompleted = 3;
     std::vector<std::string> seen;
-    manager->Phase().Subscribe(Engine::Handler<GamePhase>([&](GamePhase phase) {
-        seen.push_back(std::string(phase == GamePhase::LevelCompleted ? "completed " : "other ") + Stored() + " " +
-                       std::to_string(manager->LevelsCompletedDuringSession()));
-    }),
-                               false);
+    manager->Phase().Subscribe(
+        Engine::Handler<GamePhase>([&](GamePhase phase) {
+            seen.push_back(std::string(phase == GamePhase::LevelCompleted ? "completed " : "other ") + Stored() + " " +
+                           std::to_string(manager->LevelsCompletedDuringSession()));
+        }),
+        false);
     manager->CompleteLevel();
     EXPECT_EQ(seen, (std::vector<std::string>{R"(completed {"levelsCompleted":4,"rated":false} 0)"}));
     EXPECT_EQ(manager->LevelsCompletedDuringSession(), 1) << "counted after the phase change";

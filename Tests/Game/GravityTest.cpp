@@ -71,9 +71,7 @@ TEST_F(Gravity, TokensRestOnStonesAndFallThroughEmptyColumnsToTheBottom) {
     LoadGame();
     Game::TokenView* overStone = nullptr;
     Game::TokenView* overNothing = nullptr;
-    manager->Begin(LevelWith(Layout({".RR",
-                                     "...",
-                                     "RS."})));
+    manager->Begin(LevelWith(Layout({".RR", "...", "RS."})));
     overStone = &At({1, 2});
     overNothing = &At({2, 2});
     Settle();
@@ -156,9 +154,7 @@ TEST_F(Gravity, TheShownPositionFollowsTheSimulatedOneAtEightUnitsPerSecond) {
 
 TEST_F(Gravity, TheTokenBelowIsTheNearestLowerOneInTheColumnDirColumnsAway) {
     LoadGame();
-    Play({"R.R",
-          "..R",
-          "R.S"});
+    Play({"R.R", "..R", "R.S"});
     struct Case {
         Vector2Int from;
         int dir;
@@ -166,13 +162,12 @@ TEST_F(Gravity, TheTokenBelowIsTheNearestLowerOneInTheColumnDirColumnsAway) {
         std::optional<Vector2Int> below;
     };
     const Case cases[] = {
-        {{0, 0}, 0, false, std::nullopt},  // the bottom row
-        {{0, 1}, 0, true, Vector2Int{0, 0}},   // (0, 2) fell onto (0, 0): it is at (0, 1) now
-        {{0, 1}, 1, true, std::nullopt},       // nothing lower in column 1
-        {{0, 1}, 2, true, Vector2Int{2, 0}},   // the nearest lower of (2, 0) and (2, 2)... is row 0
-        {{0, 1}, -1, false, std::nullopt},     // no column left of the board
-        {{2, 2}, 0, true, Vector2Int{2, 1}},
-        {{2, 2}, 1, false, std::nullopt},      // no column right of it
+        {{0, 0}, 0, false, std::nullopt},     // the bottom row
+        {{0, 1}, 0, true, Vector2Int{0, 0}},  // (0, 2) fell onto (0, 0): it is at (0, 1) now
+        {{0, 1}, 1, true, std::nullopt},      // nothing lower in column 1
+        {{0, 1}, 2, true, Vector2Int{2, 0}},  // the nearest lower of (2, 0) and (2, 2)... is row 0
+        {{0, 1}, -1, false, std::nullopt},    // no column left of the board
+        {{2, 2}, 0, true, Vector2Int{2, 1}},  {{2, 2}, 1, false, std::nullopt},  // no column right of it
         {{2, 1}, -2, true, Vector2Int{0, 0}},
     };
     for (const Case& c : cases) {

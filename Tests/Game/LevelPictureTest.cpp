@@ -43,7 +43,8 @@ protected:
                 Engine::Resources::Load<Engine::AnimatorController>("Animations/Element");
             if (plan.withRoot) {
                 Engine::GameObject& art = object.AddChild("Root").AddChild("Art");
-                art.AddComponent<Engine::SpriteRenderer>().material = Engine::Resources::Load<Engine::Material>("Materials/Fill");
+                art.AddComponent<Engine::SpriteRenderer>().material =
+                    Engine::Resources::Load<Engine::Material>("Materials/Fill");
             }
             object.AddChild("hitPoint").SetLocalPosition({0.5f, 0.25f, 0});
         }
@@ -73,9 +74,8 @@ TEST_F(LevelPicture, EachFillLowersOnlyTheCurrentElementAndWhatExceedsItIsLost) 
         std::size_t revealedAfter;
     };
     // Thirty points a token: the fourth reveals the first element, its 20 extra points are lost.
-    const Step steps[] = {{"First", 70, 0},  {"First", 40, 0},  {"First", 10, 0},  {"First", 0, 1},
-                          {"Second", 70, 1}, {"Second", 40, 1}, {"Second", 10, 1}, {"Second", 0, 2},
-                          {"Third", 70, 2}};
+    const Step steps[] = {{"First", 70, 0},  {"First", 40, 0},  {"First", 10, 0}, {"First", 0, 1}, {"Second", 70, 1},
+                          {"Second", 40, 1}, {"Second", 10, 1}, {"Second", 0, 2}, {"Third", 70, 2}};
     for (const Step& step : steps) {
         Fill(picture, 30);
         EXPECT_EQ(Element(picture, step.filled).Health(), step.healthAfter) << step.filled;
@@ -111,7 +111,8 @@ TEST_F(LevelPicture, ElementsAreFilledByOrderWhateverTheirPlaceAndOnlyTheCurrent
     auto shown = [&] {
         std::string names;
         for (const char* name : {"One", "Three", "Five"})
-            if (picture.gameObject().FindChild(name)->ActiveSelf()) names += std::string(names.empty() ? "" : " ") + name;
+            if (picture.gameObject().FindChild(name)->ActiveSelf())
+                names += std::string(names.empty() ? "" : " ") + name;
         return names;
     };
     EXPECT_EQ(shown(), "One");

@@ -48,7 +48,7 @@ inline Engine::AssetPtr<Game::Token> Kind(const std::string& name) {
 
 // A layout drawn as text, top row first: R red, B blue, G green, S stone, '.' no token.
 inline std::shared_ptr<Game::BoardConfiguration> Layout(const std::vector<std::string>& rowsTopFirst,
-                                                         const std::vector<std::string>& possible = {"Red"}) {
+                                                        const std::vector<std::string>& possible = {"Red"}) {
     auto layout = std::make_shared<Game::BoardConfiguration>();
     layout->height = static_cast<int>(rowsTopFirst.size());
     layout->width = rowsTopFirst.empty() ? 0 : static_cast<int>(rowsTopFirst.front().size());

@@ -26,7 +26,8 @@ struct Drawn {
         kinds.columns = static_cast<int>(rowsTopFirst.front().size());
         for (int y = 0; y < kinds.rows; ++y)
             for (int x = 0; x < kinds.columns; ++x) {
-                const char mark = rowsTopFirst[static_cast<std::size_t>(kinds.rows - 1 - y)][static_cast<std::size_t>(x)];
+                const char mark =
+                    rowsTopFirst[static_cast<std::size_t>(kinds.rows - 1 - y)][static_cast<std::size_t>(x)];
                 kinds.cells.push_back(mark == '.' ? nullptr : &tokens[mark]);
             }
     }
@@ -85,7 +86,8 @@ TEST(ChainRules, AReshuffleKeepsEveryKindsCountLeavesStonesAndHolesAndMakesAChai
             EXPECT_TRUE(Game::BoardChains::HasChain(after)) << testing::PrintToString(rows) << " seed " << seed;
             std::vector<int> sorted = from;
             std::sort(sorted.begin(), sorted.end());
-            for (std::size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i], static_cast<int>(i)) << "a permutation";
+            for (std::size_t i = 0; i < sorted.size(); ++i)
+                ASSERT_EQ(sorted[i], static_cast<int>(i)) << "a permutation";
             for (std::size_t i = 0; i < from.size(); ++i)
                 if (drawn.kinds.cells[i] == nullptr) {
                     EXPECT_EQ(from[i], static_cast<int>(i)) << "stones and holes stay";

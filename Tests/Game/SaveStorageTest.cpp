@@ -21,8 +21,8 @@
 
 using Engine::Preferences;
 using Game::GameSave;
-using Utils::Storage;
 using ::testing::HasSubstr;
+using Utils::Storage;
 
 namespace {
 

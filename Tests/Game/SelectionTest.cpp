@@ -18,8 +18,7 @@ protected:
 
 TEST_F(Selection, AChainOfTwoIsDroppedAndTheBoardUndimmed) {
     LoadGame();
-    Play({"RRB",
-          "BBB"});
+    Play({"RRB", "BBB"});
     Drag({{0, 1}, {1, 1}});
     EXPECT_EQ(ChainCells(), (std::vector<Vector2Int>{{0, 1}, {1, 1}}));
     EXPECT_TRUE(Dimmed({2, 1})) << "the other kinds are dimmed while a chain is built";
@@ -80,14 +79,11 @@ TEST_F(Selection, SteppingBackOntoTheTokenBeforeTheEndCutsTheChainByOne) {
     EXPECT_EQ(ChainCells(), (std::vector<Vector2Int>{{0, 0}, {1, 0}}));
     Drag({{2, 0}, {3, 0}});  // and forward again
     EXPECT_EQ(ChainCells(), (std::vector<Vector2Int>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
-
 }
 
 TEST_F(Selection, MovingOntoAnEarlierTokenOfTheChainChangesNothing) {
     LoadGame();
-    Play({"BBR",
-          "BBR",
-          "RRB"});
+    Play({"BBR", "BBR", "RRB"});
     Drag({{0, 0}, {1, 0}, {2, 1}, {2, 2}});
     ASSERT_EQ(board->Selection().size(), 4u);
     Drag({{0, 0}});  // back across the blues to the first token
@@ -98,9 +94,7 @@ TEST_F(Selection, MovingOntoAnEarlierTokenOfTheChainChangesNothing) {
 
 TEST_F(Selection, OnlyNeighboursOfTheSameKindJoinDiagonalsIncluded) {
     LoadGame();
-    Play({"R.R",
-          "BR.",
-          "RBR"});
+    Play({"R.R", "BR.", "RBR"});
     Drag({{0, 0}});
     Drag({{1, 0}});  // blue: another kind
     EXPECT_EQ(ChainCells(), (std::vector<Vector2Int>{{0, 0}}));
@@ -117,8 +111,7 @@ TEST_F(Selection, OnlyNeighboursOfTheSameKindJoinDiagonalsIncluded) {
 
 TEST_F(Selection, AnyMovableTokenMayStartAChainButStonesNeverJoin) {
     LoadGame();
-    Play({"BRR",
-          "RSR"});
+    Play({"BRR", "RSR"});
     Drag({{1, 0}});
     EXPECT_TRUE(board->Selection().empty()) << "a stone does not start a chain";
     Lift();
@@ -146,9 +139,7 @@ TEST_F(Selection, AFastDragSkipsNoCellAndAddsOneTokenPerFixedStep) {
 
 TEST_F(Selection, AWalkThatFallsBehindFollowsTheFingersPathRatherThanCuttingItsCorners) {
     LoadGame();
-    Play({"RRR",
-          "RBR",
-          "RBB"});
+    Play({"RRR", "RBR", "RBB"});
     Drag({{0, 0}});
     Touch(Vector2Int{0, 2});  // up two cells in one step: one joins, the walk falls behind
     Frames(1);
@@ -164,9 +155,7 @@ TEST_F(Selection, AWalkThatFallsBehindFollowsTheFingersPathRatherThanCuttingItsC
 
 TEST_F(Selection, ANewDragStartsAtTheFingerNotWhereTheLastOneEnded) {
     LoadGame();
-    Play({"RRR",
-          "RRR",
-          "RRR"});
+    Play({"RRR", "RRR", "RRR"});
     Drag({{0, 0}});
     Lift();
     Frames(1);
@@ -178,8 +167,7 @@ TEST_F(Selection, ANewDragStartsAtTheFingerNotWhereTheLastOneEnded) {
 
 TEST_F(Selection, WhileTokensFallTheFingerChangesNothingAndAReleaseWaitsForTheFall) {
     LoadGame();
-    Play({"RRR",
-          "RRR"});
+    Play({"RRR", "RRR"});
     Drag({{0, 0}, {1, 0}, {2, 0}});
     Game::TokenView& lifted = At({2, 1});
     lifted.SetComputedPosition({2, 1.5f, 0});  // as if it had not landed yet

@@ -72,8 +72,12 @@ TEST(BoardFit, CellsAreAsLargeAsTheAreaAllowsUpToTheLargest) {
     const struct {
         int columns, rows;
         float cell;
-    } cases[] = {{5, 5, 1.15f}, {6, 6, 1.15f}, {7, 7, (7.6f - 0.5f) / 7}, {8, 8, (7.6f - 0.5f) / 8},
-                 {6, 8, (7.6f - 0.5f) / 8}, {8, 5, (8.6f - 0.5f) / 8}};
+    } cases[] = {{5, 5, 1.15f},
+                 {6, 6, 1.15f},
+                 {7, 7, (7.6f - 0.5f) / 7},
+                 {8, 8, (7.6f - 0.5f) / 8},
+                 {6, 8, (7.6f - 0.5f) / 8},
+                 {8, 5, (8.6f - 0.5f) / 8}};
     for (const auto& c : cases) {
         const auto fit = Game::GameLayout::Compute(c.columns, c.rows, {1, -2}, area, 1.15f, 0.25f);
         EXPECT_NEAR(fit.cell, c.cell, 1e-5) << c.columns << "x" << c.rows;
@@ -123,7 +127,8 @@ std::shared_ptr<Game::BoardConfiguration> Drawn(const std::vector<std::string>& 
 // The tiles, drawn the same way: '#' a tile, '.' none.
 std::vector<std::string> TilesOf(const Game::BoardConfiguration& layout) {
     const std::vector<bool> tiles = Game::GameLayout::TileCells(layout);
-    std::vector<std::string> rows(static_cast<std::size_t>(layout.height), std::string(static_cast<std::size_t>(layout.width), '.'));
+    std::vector<std::string> rows(static_cast<std::size_t>(layout.height),
+                                  std::string(static_cast<std::size_t>(layout.width), '.'));
     for (int x = 0; x < layout.width; ++x)
         for (int y = 0; y < layout.height; ++y)
             if (tiles[static_cast<std::size_t>(x * layout.height + y)])
@@ -181,13 +186,16 @@ TEST_F(SceneLayout, EveryLevelsBoardFitsItsAreaWithTilesWhereTokensStandAndTheMa
         const float maskBottom = maskCentre.y - layout->maskHeight / 2;
         EXPECT_GT(maskBottom, fit.top);
         EXPECT_LT(maskBottom, fit.top + fit.cell * 0.1f);
-        EXPECT_GT(maskCentre.y + layout->maskHeight / 2, fit.origin.y + fit.cell * static_cast<float>(2 * board.height));
+        EXPECT_GT(maskCentre.y + layout->maskHeight / 2,
+                  fit.origin.y + fit.cell * static_cast<float>(2 * board.height));
     }
 }
 
 TEST_F(SceneLayout, EveryTokenThatCameToRestStandsOnATile) {
     LoadGame();
-    const auto kind = [](const char* name) { return Engine::Resources::Load<Game::Token>(std::string("Tokens/") + name); };
+    const auto kind = [](const char* name) {
+        return Engine::Resources::Load<Game::Token>(std::string("Tokens/") + name);
+    };
     // Top row first; the middle row is left empty, so the two rows above fall into it.
     const std::vector<std::vector<const char*>> rows{
         {"Red", "Blue", "Green", "Yellow"}, {"Blue", "Green", "Yellow", "Red"}, {}, {"Green", "Yellow", "Red", "Blue"}};

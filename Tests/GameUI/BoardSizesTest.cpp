@@ -33,11 +33,11 @@ protected:
             const Engine::Vector3 scale = token->gameObject().LossyScale();
             if (std::abs(scale.x - BoardScale()) <= 1e-4f && std::abs(scale.y - BoardScale()) <= 1e-4f) continue;
             if (offSize++ == 0)
-                example = fmt::format("the token at ({0}, {1}) has {2} x {3}", token->Position().x,
-                                      token->Position().y, scale.x, scale.y);
+                example = fmt::format("the token at ({0}, {1}) has {2} x {3}", token->Position().x, token->Position().y,
+                                      scale.x, scale.y);
         }
-        EXPECT_EQ(offSize, 0) << "of " << TheBoard().Tokens().size() << " tokens on a board of scale "
-                              << BoardScale() << "; " << example;
+        EXPECT_EQ(offSize, 0) << "of " << TheBoard().Tokens().size() << " tokens on a board of scale " << BoardScale()
+                              << "; " << example;
     }
 };
 
@@ -81,8 +81,17 @@ TEST_F(BoardSizes, ALayoutWithASideOutsideOneToThirtyTwoIsRefusedWithOneErrorNam
     struct Case {
         int width, height;
     };
-    const Case cases[] = {{0, 7},   {7, 0},   {-3, 7},         {7, -1},         {33, 8},    {8, 33},
-                          {33, 33}, {10000, 10000}, {2147483647, 7}, {7, 2147483647}, {-2147483647 - 1, 5}};
+    const Case cases[] = {{0, 7},
+                          {7, 0},
+                          {-3, 7},
+                          {7, -1},
+                          {33, 8},
+                          {8, 33},
+                          {33, 33},
+                          {10000, 10000},
+                          {2147483647, 7},
+                          {7, 2147483647},
+                          {-2147483647 - 1, 5}};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(fmt::format("{0}x{1}", c.width, c.height));

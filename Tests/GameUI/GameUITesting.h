@@ -253,7 +253,7 @@ protected:
     Game::GameManager* manager = nullptr;
     Game::UIManager* ui = nullptr;
     Game::RateUsPanel* rate = nullptr;
-    bool watchCells = false;   // count the frames at which two tokens share a cell
+    bool watchCells = false;  // count the frames at which two tokens share a cell
     int sharedCellFrames = 0;
     int lastChain = 0;  // the length of the chain PlayChain released last
     int collected = 0;  // tokens of the chains PlayUntilComplete released

@@ -43,7 +43,8 @@ protected:
             for (int x = 0; x < layout->width; ++x) {
                 Game::CellPosition cell;
                 cell.position = {x, y};
-                cell.token = kind(rowsTopFirst[static_cast<std::size_t>(layout->height - 1 - y)][static_cast<std::size_t>(x)]);
+                cell.token =
+                    kind(rowsTopFirst[static_cast<std::size_t>(layout->height - 1 - y)][static_cast<std::size_t>(x)]);
                 layout->cells.push_back(cell);
             }
         auto level = std::make_shared<Game::Level>();
@@ -87,7 +88,8 @@ TEST_F(HandOff, ATouchWhileAChainIsCollectedShakesTheTokenUnderItAndChangesNothi
     ASSERT_TRUE(TheBoard().IsApplyingSelection());
     Game::TokenView* touched = nullptr;
     for (const auto& token : TheBoard().Tokens())
-        if (token && token->IsOnBoard() && !token->Config()->isStatic && token->Position().y == 0) touched = token.Get();
+        if (token && token->IsOnBoard() && !token->Config()->isStatic && token->Position().y == 0)
+            touched = token.Get();
     ASSERT_NE(touched, nullptr);
     const Engine::GameObject& picture = *touched->gameObject().FindChild("Root");
     const Game::Vector2Int cell = touched->Position();

@@ -55,7 +55,8 @@ TEST_F(HintOnTheBoard, AfterTheIdleTimeAChainOfOneKindPulsesUntilTheNextTouch) {
         Frames(1);
         smallest = std::min(smallest, PictureScale(*tokens[1]).x);
         largest = std::max(largest, PictureScale(*tokens[1]).x);
-        ASSERT_EQ(tokens[1]->gameObject().LocalScale(), tokenScale) << "the token, and what the pointer touches, keeps its size";
+        ASSERT_EQ(tokens[1]->gameObject().LocalScale(), tokenScale)
+            << "the token, and what the pointer touches, keeps its size";
     }
     EXPECT_NEAR(smallest, 0.9f, 0.005f);
     EXPECT_NEAR(largest, 0.9f * 1.14f, 0.005f);

@@ -220,7 +220,8 @@ TEST_F(PhasePanels, APlayPressCountsOnceUntilTheNextPanelIsUp) {
     const auto counter = manager->OnLevelStarted.Subscribe([&started](const Game::Level&) { ++started; });
     complete->gameObject().SetActive(true);
     failed->gameObject().SetActive(true);
-    for (Engine::UI::Button* button : {panels.playButtons[0].Get(), panels.playButtons[1].Get(), panels.retryButton.Get()}) {
+    for (Engine::UI::Button* button :
+         {panels.playButtons[0].Get(), panels.playButtons[1].Get(), panels.retryButton.Get()}) {
         SCOPED_TRACE(button->gameObject().Name());
         const int before = started;
         button->Click();

@@ -18,9 +18,9 @@ TEST(RatePromptRules, DueAtEveryWholeMultipleUntilRated) {
         bool due;
     };
     const Case cases[] = {
-        {0, false, 10, false}, {9, false, 10, false}, {10, false, 10, true},  {11, false, 10, false},
-        {20, false, 10, true}, {30, false, 10, true}, {10, true, 10, false},  {1, false, 1, true},
-        {2, false, 1, true},   {0, false, 1, false},  {3, false, 3, true},    {10, false, 0, false},
+        {0, false, 10, false},  {9, false, 10, false},   {10, false, 10, true}, {11, false, 10, false},
+        {20, false, 10, true},  {30, false, 10, true},   {10, true, 10, false}, {1, false, 1, true},
+        {2, false, 1, true},    {0, false, 1, false},    {3, false, 3, true},   {10, false, 0, false},
         {10, false, -5, false}, {-10, false, 10, false},
     };
     for (const Case& c : cases)
@@ -34,9 +34,19 @@ TEST(RatePromptRules, OnlyAPlainPackageNameGoesIntoTheStoreAddress) {
         EXPECT_TRUE(Game::RateUsPanel::IsPlainPackageName(identifier)) << identifier;
         EXPECT_EQ(Game::RateUsPanel::StoreUrl(identifier), "market://details?id=" + identifier);
     }
-    const std::string refused[] = {"", ".", "com..game", ".com.game", "com.game.", "com.game&x=1",
-                                   "com.game/../x", "com game", "com-game", "http://x.y", "com.gäme",
-                                   std::string("com.game\0x", 10), std::string(256, 'a')};
+    const std::string refused[] = {"",
+                                   ".",
+                                   "com..game",
+                                   ".com.game",
+                                   "com.game.",
+                                   "com.game&x=1",
+                                   "com.game/../x",
+                                   "com game",
+                                   "com-game",
+                                   "http://x.y",
+                                   "com.gäme",
+                                   std::string("com.game\0x", 10),
+                                   std::string(256, 'a')};
     for (const std::string& identifier : refused) {
         Engine::LogCapture log;
         EXPECT_FALSE(Game::RateUsPanel::IsPlainPackageName(identifier)) << identifier;
@@ -48,7 +58,8 @@ TEST(RatePromptRules, OnlyAPlainPackageNameGoesIntoTheStoreAddress) {
 class RatePrompt : public UIRig {
 protected:
     RatePrompt() {
-        previousHandler = Engine::Application::SetUrlHandler([this](std::string_view url) { opened.emplace_back(url); });
+        previousHandler =
+            Engine::Application::SetUrlHandler([this](std::string_view url) { opened.emplace_back(url); });
     }
     ~RatePrompt() override { Engine::Application::SetUrlHandler(previousHandler); }
 
@@ -89,7 +100,8 @@ TEST_F(RatePrompt, ShowsAtTheTenthAndTwentiethCompletedLevelsOnly) {
 TEST_F(RatePrompt, OtherPhasesNeverShowIt) {
     Game::RateUsPanel& prompt = MakePrompt(1);
     manager->Save().levelsCompleted = 5;
-    for (const Game::GamePhase phase : {Game::GamePhase::MainMenu, Game::GamePhase::Playing, Game::GamePhase::LevelFailed})
+    for (const Game::GamePhase phase :
+         {Game::GamePhase::MainMenu, Game::GamePhase::Playing, Game::GamePhase::LevelFailed})
         prompt.OnPhaseChanged(phase);
     EXPECT_FALSE(Shown(promptPanel));
 }

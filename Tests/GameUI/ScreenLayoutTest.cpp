@@ -46,7 +46,8 @@ protected:
             const Engine::GameObject& tile = tiles.Child(i);
             if (!tile.ActiveSelf()) continue;
             const Engine::Vector3 at = tile.Position();
-            cells.push_back(OnScreen({at.x - fit.cell / 2, at.y - fit.cell / 2}, {at.x + fit.cell / 2, at.y + fit.cell / 2}));
+            cells.push_back(
+                OnScreen({at.x - fit.cell / 2, at.y - fit.cell / 2}, {at.x + fit.cell / 2, at.y + fit.cell / 2}));
         }
         return cells;
     }
@@ -118,9 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
                                            ScreenCase{1080, 1920, Arrangement::Stacked},
                                            ScreenCase{960, 600, Arrangement::SideBySide},
                                            ScreenCase{1920, 1080, Arrangement::SideBySide}),
-                         [](const auto& info) {
-                             return fmt::format("{0}x{1}", info.param.width, info.param.height);
-                         });
+                         [](const auto& info) { return fmt::format("{0}x{1}", info.param.width, info.param.height); });
 
 class TurnedWindow : public GameWorld {};
 
@@ -135,8 +134,8 @@ TEST_F(TurnedWindow, TurningToLandscapeAndBackRefitsTheLevelInPlayAndLeavesNothi
         const Engine::Vector3 cell = TheBoard().gameObject().TransformPoint({0, 0, 0});
         const Engine::Vector3 picture = manager->CurrentLevelView()->gameObject().Position();
         const Engine::Vector3 background = Find("Background").LocalScale();
-        return std::vector<float>{cell.x, cell.y, picture.x, picture.y, background.x, background.y,
-                                  Engine::Camera::Main()->orthographicSize};
+        return std::vector<float>{
+            cell.x, cell.y, picture.x, picture.y, background.x, background.y, Engine::Camera::Main()->orthographicSize};
     };
     const std::vector<float> upright = snapshot();
 
@@ -168,8 +167,8 @@ TEST(ScreenFit, TheTallFrameIsTheAuthoredOneAndWideWindowsPutThePictureBesideThe
     EXPECT_NEAR(tall.boardCentre.y, -2.8f, 1e-5);
     // Any shape between a tall phone and a wide desktop: the content inside the view, clear of
     // the banner, and the picture and the board apart.
-    for (const Engine::Vector2 screen : {Engine::Vector2{360, 780}, {768, 1024}, {1000, 1000}, {1024, 768},
-                                         {2560, 1080}, {600, 2000}, {3000, 600}}) {
+    for (const Engine::Vector2 screen :
+         {Engine::Vector2{360, 780}, {768, 1024}, {1000, 1000}, {1024, 768}, {2560, 1080}, {600, 2000}, {3000, 600}}) {
         const float banner = 90;
         const auto fit = Game::ScreenFit::Compute(screen, banner, content);
         SCOPED_TRACE(fmt::format("{0}x{1}", screen.x, screen.y));

@@ -24,9 +24,7 @@
 namespace GameUITest {
 
 // A weight that is the normalised time itself, so each frame's pose is easy to tell.
-inline Game::CurveAnimation Linear(float duration) {
-    return {duration, Engine::AnimationCurve::Linear(0, 0, 1, 1)};
-}
+inline Game::CurveAnimation Linear(float duration) { return {duration, Engine::AnimationCurve::Linear(0, 0, 1, 1)}; }
 
 class UIRig : public GameWorld {
 protected:
@@ -82,7 +80,8 @@ protected:
         holder.SetActive(false);
         auto& prompt = holder.AddComponent<Game::RateUsPanel>();
         promptPanel = &MakePanel("Panel", &holder);
-        for (int i = 1; i <= 5; ++i) prompt.stars.emplace_back(&MakeButton(promptPanel->gameObject(), "Star " + std::to_string(i)));
+        for (int i = 1; i <= 5; ++i)
+            prompt.stars.emplace_back(&MakeButton(promptPanel->gameObject(), "Star " + std::to_string(i)));
         prompt.laterButton = &MakeButton(promptPanel->gameObject(), "Later");
         prompt.panel = promptPanel;
         prompt.showEveryNLevels = every;

@@ -106,14 +106,11 @@ TEST_F(InputFrames, MouseButtonEdgesCompareThisFrameWithTheLast) {
         bool held, down, up;
     };
     const std::vector<Expected> frames = {
-        {{Press}, true, true, false},
-        {{}, true, false, false},
+        {{Press}, true, true, false},          {{}, true, false, false},
         {{Press}, true, false, false},  // already held: not a second press
-        {{Release}, false, false, true},
-        {{}, false, false, false},
+        {{Release}, false, false, true},       {{}, false, false, false},
         {{Press, Release}, false, true, true},  // a click between two frames is not lost
-        {{Release}, false, false, false},
-        {{Press, Release, Press}, true, true, true},
+        {{Release}, false, false, false},      {{Press, Release, Press}, true, true, true},
     };
     for (std::size_t i = 0; i < frames.size(); ++i) {
         for (Op op : frames[i].ops)

@@ -142,7 +142,7 @@ TEST_F(Capture, ATouchThatBeganWhileHeldStaysTheHoldersToItsEnd) {
         Frame();
         capture.Hold(false);  // the overlay closes on the press
         Frame();
-        Move({300, 400});     // and the finger slides onto the game
+        Move({300, 400});  // and the finger slides onto the game
         Frame();
         EXPECT_TRUE(input.PointerTaken());
         EXPECT_EQ(Game(), "-");

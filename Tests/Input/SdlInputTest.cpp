@@ -119,8 +119,9 @@ TEST(SdlInputTranslation, FingerEventsMoveAndLiftTheRightFinger) {
 TEST(SdlInputTranslation, ButtonsMapAndOnlyTheFirstThreeCount) {
     InputState state;
     SdlInput sdl(state, Portrait);
-    const std::pair<Uint8, MouseButton> mapped[] = {
-        {SDL_BUTTON_LEFT, MouseButton::Left}, {SDL_BUTTON_RIGHT, MouseButton::Right}, {SDL_BUTTON_MIDDLE, MouseButton::Middle}};
+    const std::pair<Uint8, MouseButton> mapped[] = {{SDL_BUTTON_LEFT, MouseButton::Left},
+                                                    {SDL_BUTTON_RIGHT, MouseButton::Right},
+                                                    {SDL_BUTTON_MIDDLE, MouseButton::Middle}};
     for (auto [sdlButton, button] : mapped) {
         sdl.Handle(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, sdlButton, 1, 1));
         EXPECT_TRUE(state.Mouse(button).held);

@@ -117,12 +117,14 @@ TEST_F(OverlapCircle, NearestCentreComesFirstAndEqualDistancesInCreationOrder) {
     CircleCollider2D& middleDown = Circle({0, -0.5f});
     // A large circle a little further away: still after the nearer centres.
     CircleCollider2D& big = Circle({0, 0.6f}, 3);
-    EXPECT_EQ(Query({0, 0}, 0.5f), (std::vector<CircleCollider2D*>{&near, &middleLeft, &middleUp, &middleDown, &big, &far}));
+    EXPECT_EQ(Query({0, 0}, 0.5f),
+              (std::vector<CircleCollider2D*>{&near, &middleLeft, &middleUp, &middleDown, &big, &far}));
 
     // Disabling and enabling again reshuffles the internal list, not the answer.
     middleLeft.SetEnabled(false);
     middleLeft.SetEnabled(true);
-    EXPECT_EQ(Query({0, 0}, 0.5f), (std::vector<CircleCollider2D*>{&near, &middleLeft, &middleUp, &middleDown, &big, &far}));
+    EXPECT_EQ(Query({0, 0}, 0.5f),
+              (std::vector<CircleCollider2D*>{&near, &middleLeft, &middleUp, &middleDown, &big, &far}));
 }
 
 TEST_F(OverlapCircle, NeverWritesMoreThanTheBufferAndKeepsTheNearest) {
@@ -132,7 +134,8 @@ TEST_F(OverlapCircle, NeverWritesMoreThanTheBufferAndKeepsTheNearest) {
     storage.fill(nullptr);
     const int count = Physics2D::OverlapCircle({0, 0}, 1, std::span(storage).first(8));
     ASSERT_EQ(count, 8);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(storage[static_cast<std::size_t>(i)], byDistance[static_cast<std::size_t>(i)]) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(storage[static_cast<std::size_t>(i)], byDistance[static_cast<std::size_t>(i)]) << i;
     EXPECT_EQ(storage[8], nullptr) << "nothing written past the buffer";
     EXPECT_EQ(Physics2D::OverlapCircle({0, 0}, 1, {}), 0);
     EXPECT_EQ(Physics2D::OverlapCircle({100, 0}, 1, storage), 0);
@@ -159,7 +162,8 @@ TEST_F(OverlapCircle, OnlyEnabledCollidersOnActiveObjectsAreFound) {
     inactive.gameObject().SetActive(true);
     hiddenBoard.SetActive(true);
     CircleCollider2D* copy = GameObject::Instantiate(*prefab).GetComponent<CircleCollider2D>();
-    EXPECT_EQ(Query({0, 0}, 0.1f), (std::vector<CircleCollider2D*>{&plain, &disabled, &inactive, &underInactiveParent, copy}));
+    EXPECT_EQ(Query({0, 0}, 0.1f),
+              (std::vector<CircleCollider2D*>{&plain, &disabled, &inactive, &underInactiveParent, copy}));
 
     plain.SetEnabled(false);
     EXPECT_EQ(Query({0, 0}, 0.1f).size(), 4u);

@@ -35,7 +35,9 @@ TEST(ApplicationEvents, PausingAndResumingAreHeardOncePerChange) {
     const Case cases[] = {
         {"minimise and restore", {E::Minimised, E::Restored}, {"pause", "resume"}},
         {"background and foreground", {E::EnteredBackground, E::EnteredForeground}, {"pause", "resume"}},
-        {"paused twice over", {E::Minimised, E::EnteredBackground, E::Restored, E::EnteredForeground}, {"pause", "resume"}},
+        {"paused twice over",
+         {E::Minimised, E::EnteredBackground, E::Restored, E::EnteredForeground},
+         {"pause", "resume"}},
         {"minimised twice", {E::Minimised, E::Minimised}, {"pause"}},
         {"restored without minimising", {E::Restored, E::EnteredForeground}, {}},
         {"closed", {E::CloseRequested, E::CloseRequested}, {"quit"}},
@@ -98,10 +100,13 @@ TEST_F(DummyWindow, MinimiseRestoreAndCloseReachTheComponents) {
 TEST_F(DummyWindow, AMinimisedWindowWaitsForItsRestore) {
     Push(SDL_WINDOWEVENT_MINIMIZED);
     // Restored from another thread a little later, as the player would.
-    SDL_AddTimer(50, [](Uint32, void*) -> Uint32 {
-        Push(SDL_WINDOWEVENT_RESTORED);
-        return 0;
-    }, nullptr);
+    SDL_AddTimer(
+        50,
+        [](Uint32, void*) -> Uint32 {
+            Push(SDL_WINDOWEVENT_RESTORED);
+            return 0;
+        },
+        nullptr);
     EXPECT_TRUE(window.PumpEvents());
     EXPECT_FALSE(window.Paused());
     EXPECT_EQ(heard, (Heard{"pause", "resume"}));

@@ -25,10 +25,10 @@ TEST_F(CameraConversions, ScreenCornersAndCentreMapToTheVisibleRectangle) {
     };
     const float halfWidth = 8.0f * 540 / 960;
     const Case cases[] = {
-        {{270, 480, 0}, {1, 2, 0}},                   // centre of the screen: the camera's position
-        {{0, 0, 0}, {1 - halfWidth, 2 - 8, 0}},       // bottom left
-        {{540, 960, 0}, {1 + halfWidth, 2 + 8, 0}},   // top right
-        {{270, 960, 3}, {1, 10, 3}},                  // depth is kept
+        {{270, 480, 0}, {1, 2, 0}},                  // centre of the screen: the camera's position
+        {{0, 0, 0}, {1 - halfWidth, 2 - 8, 0}},      // bottom left
+        {{540, 960, 0}, {1 + halfWidth, 2 + 8, 0}},  // top right
+        {{270, 960, 3}, {1, 10, 3}},                 // depth is kept
     };
     for (const Case& c : cases) {
         const Vector3 world = camera.ScreenToWorldPoint(c.screen);

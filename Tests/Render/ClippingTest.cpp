@@ -15,10 +15,9 @@ namespace {
 
 // A 10x10 square from (0, 0), texture coordinates 0..1 across it, red at its top left.
 ConvexPolygon Square(Vector2 uvFrom = {0, 0}, Vector2 uvTo = {1, 1}) {
-    const std::array corners{DrawVertex{{0, 0}, {uvFrom.x, uvFrom.y}, {1, 0, 0, 1}},
-                             DrawVertex{{10, 0}, {uvTo.x, uvFrom.y}, {0, 0, 1, 1}},
-                             DrawVertex{{10, 10}, {uvTo.x, uvTo.y}, {0, 0, 1, 1}},
-                             DrawVertex{{0, 10}, {uvFrom.x, uvTo.y}, {1, 0, 0, 1}}};
+    const std::array corners{
+        DrawVertex{{0, 0}, {uvFrom.x, uvFrom.y}, {1, 0, 0, 1}}, DrawVertex{{10, 0}, {uvTo.x, uvFrom.y}, {0, 0, 1, 1}},
+        DrawVertex{{10, 10}, {uvTo.x, uvTo.y}, {0, 0, 1, 1}}, DrawVertex{{0, 10}, {uvFrom.x, uvTo.y}, {1, 0, 0, 1}}};
     return ConvexPolygon(corners);
 }
 
@@ -162,18 +161,42 @@ TEST(RasterizerFitting, EveryPieceIsOneTheRasterizerTakesAndTogetherTheyCoverWha
         float area;             // of the part on the target
     };
     const Case cases[] = {
-        {"a small triangle goes as it is", {540, 960}, {4096, 4096},
-         MappedTriangle({10, 10}, {100, 10}, {10, 100}), 1, 4050},
-        {"half a 4096-texel image over a whole frame", {540, 960}, {4096, 4096},
-         MappedTriangle({0, 0}, {540, 0}, {0, 960}), 0, 259200},
-        {"half of a 512-texel image over a 4150-pixel frame", {4150, 4150}, {512, 512},
-         MappedTriangle({0, 0}, {4150, 0}, {4150, 4150}), 0, 8611250},
-        {"a triangle reaching far beyond the frame is cut to it", {100, 100}, {0, 0},
-         MappedTriangle({-1e9f, -10}, {1e9f, -10}, {0, 1e9f}), 0, 10000},
-        {"a turned image far larger than the frame", {100, 100}, {4096, 4096},
-         MappedTriangle({-2000, 50}, {50, -2000}, {2100, 2100}, -2000), 0, 10000},
-        {"no pixels at all where a corner is not a number", {100, 100}, {0, 0},
-         MappedTriangle({0, 0}, {Nan, 0}, {0, 100}), 0, 0},
+        {"a small triangle goes as it is",
+         {540, 960},
+         {4096, 4096},
+         MappedTriangle({10, 10}, {100, 10}, {10, 100}),
+         1,
+         4050},
+        {"half a 4096-texel image over a whole frame",
+         {540, 960},
+         {4096, 4096},
+         MappedTriangle({0, 0}, {540, 0}, {0, 960}),
+         0,
+         259200},
+        {"half of a 512-texel image over a 4150-pixel frame",
+         {4150, 4150},
+         {512, 512},
+         MappedTriangle({0, 0}, {4150, 0}, {4150, 4150}),
+         0,
+         8611250},
+        {"a triangle reaching far beyond the frame is cut to it",
+         {100, 100},
+         {0, 0},
+         MappedTriangle({-1e9f, -10}, {1e9f, -10}, {0, 1e9f}),
+         0,
+         10000},
+        {"a turned image far larger than the frame",
+         {100, 100},
+         {4096, 4096},
+         MappedTriangle({-2000, 50}, {50, -2000}, {2100, 2100}, -2000),
+         0,
+         10000},
+        {"no pixels at all where a corner is not a number",
+         {100, 100},
+         {0, 0},
+         MappedTriangle({0, 0}, {Nan, 0}, {0, 100}),
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,10 +238,9 @@ TEST(TextureWrap, PiecesOfARectangleAreRectanglesThatMeetExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::array corners{DrawVertex{c.topLeft, c.uvFrom},
-                                 DrawVertex{{c.bottomRight.x, c.topLeft.y}, {c.uvTo.x, c.uvFrom.y}},
-                                 DrawVertex{c.bottomRight, c.uvTo},
-                                 DrawVertex{{c.topLeft.x, c.bottomRight.y}, {c.uvFrom.x, c.uvTo.y}}};
+        const std::array corners{
+            DrawVertex{c.topLeft, c.uvFrom}, DrawVertex{{c.bottomRight.x, c.topLeft.y}, {c.uvTo.x, c.uvFrom.y}},
+            DrawVertex{c.bottomRight, c.uvTo}, DrawVertex{{c.topLeft.x, c.bottomRight.y}, {c.uvFrom.x, c.uvTo.y}}};
         std::vector<ConvexPolygon> pieces;
         SplitAtTextureWrap(ConvexPolygon(corners), pieces);
         ASSERT_GT(pieces.size(), 1u);

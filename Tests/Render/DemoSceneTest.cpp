@@ -84,12 +84,12 @@ TEST_F(DemoScreenshot, SpritesOverlapInDrawOrder) {
 }
 
 TEST_F(DemoScreenshot, TheMaskHidesWhatStandsOutsideMaskedUnderIt) {
-    EXPECT_TRUE(Reddish(At(-2.65f, 0.6f)));   // on the board: shown
-    EXPECT_TRUE(Reddish(At(-2.65f, 2.7f)));   // the part below the board's edge
-    EXPECT_TRUE(Pattern(At(-2.65f, 3.1f)));   // the part above it, under the mask
-    EXPECT_TRUE(Pattern(At(-2.65f, 3.7f)));   // wholly under the mask
-    EXPECT_TRUE(Bluish(At(-1.15f, 3.7f)));    // inside-masked: shown under the mask
-    EXPECT_FALSE(Bluish(At(-1.15f, 0.6f)));   // ... and hidden on the board
+    EXPECT_TRUE(Reddish(At(-2.65f, 0.6f)));  // on the board: shown
+    EXPECT_TRUE(Reddish(At(-2.65f, 2.7f)));  // the part below the board's edge
+    EXPECT_TRUE(Pattern(At(-2.65f, 3.1f)));  // the part above it, under the mask
+    EXPECT_TRUE(Pattern(At(-2.65f, 3.7f)));  // wholly under the mask
+    EXPECT_TRUE(Bluish(At(-1.15f, 3.7f)));   // inside-masked: shown under the mask
+    EXPECT_FALSE(Bluish(At(-1.15f, 0.6f)));  // ... and hidden on the board
 }
 
 TEST_F(DemoScreenshot, ThePictureFillsFromPaleToFullColour) {

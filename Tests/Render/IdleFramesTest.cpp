@@ -60,13 +60,27 @@ TEST_F(IdleFrames, AFrameIsTheSameADriftOrAChangeByWhatItDraws) {
         // Each repeat is 25 pixels wide and cut on its own: a hundredth of a repeat is a quarter pixel.
         {"a slow scroll of a repeated texture", [](IdleFrames& f) { f.Scroll(0.01f); }, 0.5f, FrameChange::Drift, 4},
         {"a fast scroll of a repeated texture", [](IdleFrames& f) { f.Scroll(0.1f); }, 2, FrameChange::Change, 4},
-        {"a small move", [](IdleFrames& f) { f.square.gameObject().SetLocalPosition({2.1f, 2, 0}); }, 2,
-         FrameChange::Drift},
-        {"a jump", [](IdleFrames& f) { f.square.gameObject().SetLocalPosition({0, 2, 0}); }, 2, FrameChange::Change},
-        {"a faint tint", [](IdleFrames& f) { f.square.color = {1, 1, 0.99f, 1}; }, 2, FrameChange::Change},
+        {"a small move",
+         [](IdleFrames& f) {
+             f.square.gameObject().SetLocalPosition({2.1f, 2, 0});
+         },
+         2, FrameChange::Drift},
+        {"a jump",
+         [](IdleFrames& f) {
+             f.square.gameObject().SetLocalPosition({0, 2, 0});
+         },
+         2, FrameChange::Change},
+        {"a faint tint",
+         [](IdleFrames& f) {
+             f.square.color = {1, 1, 0.99f, 1};
+         },
+         2, FrameChange::Change},
         {"a square hidden", [](IdleFrames& f) { f.square.SetEnabled(false); }, 2, FrameChange::Change},
-        {"a new background colour", [](IdleFrames&) { Camera::Main()->backgroundColor = {0, 0, 0.1f, 1}; }, 2,
-         FrameChange::Change},
+        {"a new background colour",
+         [](IdleFrames&) {
+             Camera::Main()->backgroundColor = {0, 0, 0.1f, 1};
+         },
+         2, FrameChange::Change},
     };
     for (const ChangeCase& c : cases) {
         Reset();

@@ -38,12 +38,18 @@ TEST_F(Lines, TheGradientRunsFromTheFirstPointToTheLast) {
     };
     const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
     const Case cases[] = {
-        {"two keys", Keys({{red, 0}, {blue, 1}}), {{-3.95f, {255, 0, 0, 255}}, {0, {128, 0, 128, 255}}, {3.9f, {0, 0, 255, 255}}}},
-        {"a key in the middle", Keys({{red, 0}, {green, 0.5f}, {blue, 1}}),
+        {"two keys",
+         Keys({{red, 0}, {blue, 1}}),
+         {{-3.95f, {255, 0, 0, 255}}, {0, {128, 0, 128, 255}}, {3.9f, {0, 0, 255, 255}}}},
+        {"a key in the middle",
+         Keys({{red, 0}, {green, 0.5f}, {blue, 1}}),
          {{0, {0, 255, 0, 255}}, {-2, {128, 128, 0, 255}}, {2, {0, 128, 128, 255}}}},
-        {"fixed steps", Keys({{red, 0.25f}, {green, 0.5f}, {blue, 1}}, GradientMode::Fixed),
+        {"fixed steps",
+         Keys({{red, 0.25f}, {green, 0.5f}, {blue, 1}}, GradientMode::Fixed),
          {{-3, {255, 0, 0, 255}}, {-1, {0, 255, 0, 255}}, {1, {0, 0, 255, 255}}}},
-        {"fading out", Keys({{red, 0}}, GradientMode::Blend, {{1, 0}, {0, 1}}), {{0, {128, 0, 0, 255}}, {3.9f, {3, 0, 0, 255}}}},
+        {"fading out",
+         Keys({{red, 0}}, GradientMode::Blend, {{1, 0}, {0, 1}}),
+         {{0, {128, 0, 0, 255}}, {3.9f, {3, 0, 0, 255}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

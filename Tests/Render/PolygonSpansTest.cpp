@@ -35,13 +35,12 @@ TEST(PolygonSpans, PolygonsThatShareAnEdgeCoverEachPixelOnce) {
         int covered;  // pixels of the whole
     };
     const Case cases[] = {
-        {"a square cut along its diagonal",
-         {{{1, 1}, {11, 1}, {11, 11}}, {{1, 1}, {11, 11}, {1, 11}}},
-         100},
+        {"a square cut along its diagonal", {{{1, 1}, {11, 1}, {11, 11}}, {{1, 1}, {11, 11}, {1, 11}}}, 100},
         {"a square off the pixel grid cut across, the halves wound apart",
-         {{{0.3f, 0.7f}, {9.6f, 0.7f}, {9.6f, 5.2f}, {0.3f, 5.2f}}, {{0.3f, 5.2f}, {0.3f, 9.9f}, {9.6f, 9.9f}, {9.6f, 5.2f}}},
+         {{{0.3f, 0.7f}, {9.6f, 0.7f}, {9.6f, 5.2f}, {0.3f, 5.2f}},
+          {{0.3f, 5.2f}, {0.3f, 9.9f}, {9.6f, 9.9f}, {9.6f, 5.2f}}},
          90},
-        {"a diamond in four", 
+        {"a diamond in four",
          {{{8, 1}, {15, 8}, {8, 8}}, {{15, 8}, {8, 15}, {8, 8}}, {{8, 15}, {1, 8}, {8, 8}}, {{1, 8}, {8, 1}, {8, 8}}},
          98},
     };

@@ -11,6 +11,7 @@
 #include "Engine/Render/SpriteRenderer.h"
 #include "Engine/Render/ScaledTextures.h"
 #include "Tests/Render/RenderTesting.h"
+#include "Tests/Support/AllocationCount.h"
 
 using namespace Engine;
 using namespace RenderTesting;
@@ -43,7 +44,9 @@ TEST_F(Backend, EachImageAndLookIsLoadedOnce) {
 // and made again only when the size changes; a sprite that grows frame by frame keeps no more
 // than the last few sizes, and none stay once nothing is shown.
 TEST_F(Backend, CopiesAtTheSizesShownAreKeptWhileShownAndDroppedAfter) {
-    const auto sprite = MakeSprite("Grown", 4, 4, [](int x, int) { return x < 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255}; });
+    const auto sprite = MakeSprite("Grown", 4, 4, [](int x, int) {
+        return x < 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255};
+    });
     auto& renderer = Show(sprite, {});
     renderer.gameObject().SetLocalScale({5, 5, 1});
     Render();
@@ -60,6 +63,51 @@ TEST_F(Backend, CopiesAtTheSizesShownAreKeptWhileShownAndDroppedAfter) {
     renderer.SetEnabled(false);
     for (int frame = 0; frame <= ScaledTextures::IdleFrames + 1; ++frame) Render();
     EXPECT_EQ(backend->ScaledCount(), 0);
+}
+
+// A sprite whose size animates (a token growing in) needs a copy at a new size every frame; the
+// copies take the textures of those just dropped, so the frame asks SDL for none. What is left
+// is SDL noting, for each blit from the image into another copy, where it drew (one small
+// allocation); a new texture each frame was five.
+TEST_F(Backend, ASpriteWhoseSizeAnimatesDrawsIntoTheTexturesOfDroppedCopies) {
+    const auto sprite = MakeSprite("Pulsing", 4, 4, [](int x, int) {
+        return x < 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255};
+    });
+    auto& renderer = Show(sprite, {});
+    const auto frameAt = [&](int pixels) {
+        renderer.gameObject().SetLocalScale({0.1f * static_cast<float>(pixels), 0.1f * static_cast<float>(pixels), 1});
+        backend->Draw(list, builder.Build({100, 100}, list));
+    };
+    // Sides of 57 to 64 pixels share one size class.
+    constexpr std::array<int, 8> sides{57, 58, 59, 60, 61, 62, 63, 64};
+    for (const int side : sides) frameAt(side);
+    const long long before = TestSupport::heapAllocations.load();
+    constexpr int Frames = 16;
+    for (int frame = 0; frame < Frames; ++frame) frameAt(sides[static_cast<std::size_t>(frame % 8)]);
+    EXPECT_LE(TestSupport::heapAllocations.load() - before, Frames);
+    EXPECT_GE(backend->ScaledCount(), 1);
+    Render();
+    EXPECT_TRUE(Near(At(-1, 0), Pixel{255, 0, 0, 255})) << Describe(At(-1, 0));
+    EXPECT_TRUE(Near(At(1, 0), Pixel{0, 0, 255, 255})) << Describe(At(1, 0));
+}
+
+// A panel with soft edges is copied in two ways, its opaque middle straight and its edges
+// blended; switching one texture between them made SDL work out its copying anew twice a frame
+// (an allocation each time). The middle now comes from a twin that is only ever copied.
+TEST_F(Backend, APanelWithSoftEdgesIsDrawnFrameAfterFrameWithoutAskingForMemory) {
+    const auto panel = [](int x, int y) {
+        const bool edge = x < 4 || y < 4 || x >= 76 || y >= 76;
+        return edge ? Pixel{255, 255, 255, 96} : Pixel{0, 200, 0, 255};
+    };
+    Show(MakeSprite("Panel", 80, 80, panel, 10), {});
+    for (int frame = 0; frame < 3; ++frame) backend->Draw(list, builder.Build({100, 100}, list));
+    const long long before = TestSupport::heapAllocations.load();
+    for (int frame = 0; frame < 10; ++frame) backend->Draw(list, builder.Build({100, 100}, list));
+    EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
+    Render();
+    EXPECT_TRUE(Near(At(0, 0), Pixel{0, 200, 0, 255})) << Describe(At(0, 0));
+    EXPECT_TRUE(Near(At(-3.8f, 0), Pixel{96, 96, 96, 255}))
+        << "the edge is blended over the black" << Describe(At(-3.8f, 0));
 }
 
 // An image larger than the frame is kept at no more than the frame's size, shape kept, and shows

@@ -56,8 +56,8 @@ inline std::shared_ptr<Engine::Sprite> MakeSprite(const std::string& name, int w
         }
     EXPECT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(surface);
-    std::ofstream(file.string() + ".meta") << R"({"pixelsPerUnit":)" << pixelsPerUnit << R"(,"pivot":{"x":)" << pivot.x
-                                           << R"(,"y":)" << pivot.y << "}}";
+    std::ofstream(file.string() + ".meta")
+        << R"({"pixelsPerUnit":)" << pixelsPerUnit << R"(,"pivot":{"x":)" << pivot.x << R"(,"y":)" << pivot.y << "}}";
     return Engine::Sprite::LoadFromFile({name, name, name + ".png", file});
 }
 

@@ -42,7 +42,12 @@ TEST_F(Sprites, APlacedSpriteCoversItsRectangleAroundThePivot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto sprite = MakeSprite("Pivot", 10, 10, [](int, int) { return Pixel{255, 255, 255, 255}; }, 10, c.pivot);
+        const auto sprite = MakeSprite(
+            "Pivot", 10, 10,
+            [](int, int) {
+                return Pixel{255, 255, 255, 255};
+            },
+            10, c.pivot);
         GameObject& object = Object("Sprite", c.position);
         object.SetLocalScale(c.scale);
         object.SetLocalRotation(c.rotation);
@@ -50,7 +55,8 @@ TEST_F(Sprites, APlacedSpriteCoversItsRectangleAroundThePivot) {
         renderer.sprite = sprite;
         renderer.color = {1, 0, 0, 1};
         Render();
-        for (Vector2 p : c.covered) EXPECT_TRUE(Near(At(p.x, p.y), Red)) << p.x << ", " << p.y << Describe(At(p.x, p.y));
+        for (Vector2 p : c.covered)
+            EXPECT_TRUE(Near(At(p.x, p.y), Red)) << p.x << ", " << p.y << Describe(At(p.x, p.y));
         for (Vector2 p : c.uncovered) EXPECT_TRUE(Near(At(p.x, p.y), Background)) << p.x << ", " << p.y;
         GameObject::Destroy(object);
         world.FreeDestroyed();
@@ -63,14 +69,13 @@ TEST_F(Sprites, APlacedSpriteCoversItsRectangleAroundThePivot) {
 TEST_F(Sprites, TurnedAndMirroredSpritesShowEachQuarterOfTheirImageWhereItWent) {
     constexpr Pixel Green{0, 255, 0, 255}, White{255, 255, 255, 255};
     // Red at the image's top left, green top right, blue bottom left, white bottom right.
-    const auto sprite = MakeSprite("Quarters", 20, 20, [&](int x, int y) {
-        return y < 10 ? (x < 10 ? Red : Green) : (x < 10 ? Blue : White);
-    });
+    const auto sprite = MakeSprite(
+        "Quarters", 20, 20, [&](int x, int y) { return y < 10 ? (x < 10 ? Red : Green) : (x < 10 ? Blue : White); });
     struct Case {
         const char* name;
         float rotation;
         Vector3 scale;
-        float scroll;  // of the main texture, a whole turn: the same image, cut at its wrap line
+        float scroll;               // of the main texture, a whole turn: the same image, cut at its wrap line
         std::array<Pixel, 4> seen;  // at the top left, top right, bottom left, bottom right on screen
     };
     const Case cases[] = {
@@ -242,7 +247,8 @@ TEST_F(Materials, FadeAmountBlendsFromAPaleSilhouetteToFullColour) {
     EXPECT_TRUE(Near(full, {200, 40, 40, 255})) << Describe(full);
     // Untouched: light and nearly grey, so the picture reads as not yet painted.
     EXPECT_GT(std::min({untouched.r, untouched.g, untouched.b}), 170) << Describe(untouched);
-    EXPECT_LT(std::max({untouched.r, untouched.g, untouched.b}) - std::min({untouched.r, untouched.g, untouched.b}), 20);
+    EXPECT_LT(std::max({untouched.r, untouched.g, untouched.b}) - std::min({untouched.r, untouched.g, untouched.b}),
+              20);
     // Half way: half way, channel by channel, with no background showing through.
     EXPECT_NEAR(half.r, (full.r + untouched.r) / 2, 3);
     EXPECT_NEAR(half.g, (full.g + untouched.g) / 2, 3);
@@ -262,8 +268,9 @@ TEST_F(Materials, AnUnknownEffectDrawsPlainlyAndSaysSoOnce) {
     SpriteRenderer& renderer = Painted("Sprites/Glitter");
     EXPECT_TRUE(Near(Centre(renderer, 1), {200, 40, 40, 255}));
     Render();
-    EXPECT_EQ(log.Texts(LogLevel::Warning),
-              std::vector<std::string>{"Material effect \"Sprites/Glitter\" is unknown; drawing with \"Sprites/Default\""});
+    EXPECT_EQ(
+        log.Texts(LogLevel::Warning),
+        std::vector<std::string>{"Material effect \"Sprites/Glitter\" is unknown; drawing with \"Sprites/Default\""});
 }
 
 TEST_F(Materials, ColourPropertyMultipliesTheTint) {
@@ -277,18 +284,17 @@ TEST_F(Materials, ColourPropertyMultipliesTheTint) {
 TEST_F(Materials, MainTextureOffsetScrollsTheImageAndWrapsAround) {
     // Two units wide: red on the image's left half, blue on its right.
     SpriteRenderer& renderer = Square({0, 0, 0}, {1, 1, 1, 1});
-    renderer.sprite = MakeSprite("Halves", 20, 10, [](int x, int) { return x < 10 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255}; });
+    renderer.sprite = MakeSprite("Halves", 20, 10, [](int x, int) {
+        return x < 10 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255};
+    });
     renderer.material = std::make_shared<Material>();
     struct Case {
         float offset;
         std::vector<Pixel> across;  // at a tenth, four tenths, six tenths and nine tenths of the width
     };
     const Case cases[] = {
-        {0, {Red, Red, Blue, Blue}},
-        {0.5f, {Blue, Blue, Red, Red}},
-        {0.25f, {Red, Blue, Blue, Red}},
-        {-0.25f, {Blue, Red, Red, Blue}},
-        {1000.5f, {Blue, Blue, Red, Red}},
+        {0, {Red, Red, Blue, Blue}},      {0.5f, {Blue, Blue, Red, Red}},    {0.25f, {Red, Blue, Blue, Red}},
+        {-0.25f, {Blue, Red, Red, Blue}}, {1000.5f, {Blue, Blue, Red, Red}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
@@ -323,7 +329,8 @@ TEST_F(Materials, WithoutASpriteTheMainTextureIsDrawn) {
     SpriteRenderer& renderer = Square({0, 0, 0}, {1, 1, 1, 1});
     renderer.sprite = nullptr;
     renderer.material = std::make_shared<Material>();
-    renderer.material->SetTexture(MaterialProperties::MainTex, MakeSprite("Blue", 10, 10, [](int, int) { return Blue; }));
+    renderer.material->SetTexture(MaterialProperties::MainTex,
+                                  MakeSprite("Blue", 10, 10, [](int, int) { return Blue; }));
     Render();
     EXPECT_TRUE(Near(At(0, 0), Blue));
 }

@@ -34,8 +34,8 @@ TEST_F(Text, AlignmentPlacesTheLineAgainstThePosition) {
         TextAlignment alignment;
         bool left, right;
     };
-    const Case cases[] = {{TextAlignment::Center, true, true}, {TextAlignment::Left, false, true},
-                          {TextAlignment::Right, true, false}};
+    const Case cases[] = {
+        {TextAlignment::Center, true, true}, {TextAlignment::Left, false, true}, {TextAlignment::Right, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.alignment));
         TextLabel& label = Label("Hello", c.alignment);

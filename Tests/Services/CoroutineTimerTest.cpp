@@ -80,8 +80,12 @@ const WaitCase waitCases[] = {
     {"NextFrameIsTheEndOfThisFrame", [](CoroutineTimer& t) { return t.WaitForNextFrame(); }, 1, {1, "rendered"}},
     {"FixedUpdateIsTheNextFixedStep", [](CoroutineTimer& t) { return t.WaitForFixedUpdate(); }, 1, {2, "fixed"}},
     {"UntilTheConditionHolds",
-     [](CoroutineTimer& t) { return t.WaitUntil([] { return Engine::Time::FrameCount() >= 3; }); }, 1, {3, "updated"}},
-    {"UntilAlreadyTrueResolvesWhenItStarts", [](CoroutineTimer& t) { return t.WaitUntil([] { return true; }); }, 1,
+     [](CoroutineTimer& t) { return t.WaitUntil([] { return Engine::Time::FrameCount() >= 3; }); },
+     1,
+     {3, "updated"}},
+    {"UntilAlreadyTrueResolvesWhenItStarts",
+     [](CoroutineTimer& t) { return t.WaitUntil([] { return true; }); },
+     1,
      {1, "updated"}},
     {"MainThreadAtTheNextDrain", [](CoroutineTimer& t) { return t.WaitForMainThread(); }, 1, {1, "updated"}},
 };
@@ -155,7 +159,10 @@ TEST_F(TimerTest, EvaluateRisesFromZeroToOneByGameTime) {
         int resolvedIn;
     };
     const Case cases[] = {
-        {"AtASteadyFrameTime", 0.45f, {{1, 0.f}, {2, 0.222222f}, {3, 0.444444f}, {4, 0.666667f}, {5, 0.888889f}, {6, 1.f}}, 6},
+        {"AtASteadyFrameTime",
+         0.45f,
+         {{1, 0.f}, {2, 0.222222f}, {3, 0.444444f}, {4, 0.666667f}, {5, 0.888889f}, {6, 1.f}},
+         6},
         {"ZeroDuration", 0.f, {{1, 0.f}, {2, 1.f}}, 2},
         {"NegativeDurationEndsToo", -1.f, {{1, 0.f}, {2, 1.f}}, 2},
     };
@@ -163,7 +170,8 @@ TEST_F(TimerTest, EvaluateRisesFromZeroToOneByGameTime) {
         SCOPED_TRACE(c.name);
         const int start = Engine::Time::FrameCount();
         std::vector<std::pair<int, float>> calls;
-        IPromise<> evaluated = timer.Evaluate(c.duration, [&](float t) { calls.emplace_back(Engine::Time::FrameCount() - start, t); });
+        IPromise<> evaluated =
+            timer.Evaluate(c.duration, [&](float t) { calls.emplace_back(Engine::Time::FrameCount() - start, t); });
         const std::optional<When> at = ResolvedAt(evaluated, 10);
         ASSERT_TRUE(at.has_value());
         EXPECT_EQ(at->frame - start, c.resolvedIn);

@@ -129,12 +129,14 @@ struct SettleAgainCase {
 
 TEST(Promise, SettlesOnceAndLogsEveryLaterAttempt) {
     const SettleAgainCase cases[] = {
-        {"ResolveResolved", true, [](const Promise<>& p) { p.Resolve(); }, "Trying to resolve promise with state: Resolved"},
+        {"ResolveResolved", true, [](const Promise<>& p) { p.Resolve(); },
+         "Trying to resolve promise with state: Resolved"},
         {"RejectResolved", true, [](const Promise<>& p) { p.Reject(Failure("late")); },
          "Trying to reject promise with state: Resolved"},
         {"ProgressResolved", true, [](const Promise<>& p) { p.ReportProgress(0.5f); },
          "Trying to report progress on promise with state: Resolved"},
-        {"ResolveRejected", false, [](const Promise<>& p) { p.Resolve(); }, "Trying to resolve promise with state: Rejected"},
+        {"ResolveRejected", false, [](const Promise<>& p) { p.Resolve(); },
+         "Trying to resolve promise with state: Rejected"},
         {"RejectRejected", false, [](const Promise<>& p) { p.Reject(Failure("late")); },
          "Trying to reject promise with state: Rejected"},
         {"ProgressRejected", false, [](const Promise<>& p) { p.ReportProgress(0.5f); },
@@ -224,7 +226,7 @@ TEST(Promise, ACallbackSeesTheSettledStateWhileTheListRuns) {
         order += '1';
         EXPECT_EQ(promise.CurrentState(), PromiseState::Resolved);
         promise.Done([&] { order += 'n'; });  // runs at once instead of growing the list
-        promise.Resolve();                     // only an error line
+        promise.Resolve();                    // only an error line
     });
     promise.Done([&] { order += '2'; });
     promise.Resolve();

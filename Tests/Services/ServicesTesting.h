@@ -18,7 +18,8 @@ struct WorldWithDispatcher : ::testing::Test {
     }
     int CountRoots(const std::string& name) const {
         int found = 0;
-        for (int i = 0; i < world.RootCount(); ++i) found += world.Root(i).Name() == name && !world.Root(i).IsDestroyed();
+        for (int i = 0; i < world.RootCount(); ++i)
+            found += world.Root(i).Name() == name && !world.Root(i).IsDestroyed();
         return found;
     }
 };

@@ -69,8 +69,9 @@ TEST(StatefulEvent, HandlersSeeTheNewStateAndNestedSetsKeepTheOuterValues) {
         heard.push_back("value " + std::to_string(v) + " reads " + std::to_string(counter.Value()));
         if (v == 1) counter.SetValue(2);
     });
-    counter.OnValueChangedDelta().Subscribe(
-        [&](int before, int after) { heard.push_back("delta " + std::to_string(before) + "->" + std::to_string(after)); });
+    counter.OnValueChangedDelta().Subscribe([&](int before, int after) {
+        heard.push_back("delta " + std::to_string(before) + "->" + std::to_string(after));
+    });
     counter.SetValue(1);
     EXPECT_EQ(heard, (std::vector<std::string>{"value 1 reads 1", "value 2 reads 2", "delta 1->2", "delta 0->1"}));
     EXPECT_EQ(counter.Value(), 2);
@@ -173,9 +174,10 @@ TEST(StatefulEvent, WorksForReferenceLikeValues) {
     auto second = std::make_shared<std::string>("second");
     StatefulEvent<std::shared_ptr<std::string>> current(first);
     std::vector<std::pair<std::string, std::string>> deltas;
-    current.OnValueChangedDelta().Subscribe([&](std::shared_ptr<std::string> before, std::shared_ptr<std::string> after) {
-        deltas.emplace_back(*before, *after);
-    });
+    current.OnValueChangedDelta().Subscribe(
+        [&](std::shared_ptr<std::string> before, std::shared_ptr<std::string> after) {
+            deltas.emplace_back(*before, *after);
+        });
     current.SetValue(second);
     EXPECT_EQ(deltas, (std::vector<std::pair<std::string, std::string>>{{"first", "second"}}));
     EXPECT_EQ(current.Value(), second);

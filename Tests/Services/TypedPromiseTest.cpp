@@ -85,12 +85,14 @@ TEST(TypedPromise, SettlesOnceWithItsOwnWordingOfTheProgressError) {
         const char* logged;
     };
     const Case cases[] = {
-        {"ResolveResolved", true, [](const Promise<int>& p) { p.Resolve(2); }, "Trying to resolve promise with state: Resolved"},
+        {"ResolveResolved", true, [](const Promise<int>& p) { p.Resolve(2); },
+         "Trying to resolve promise with state: Resolved"},
         {"RejectResolved", true, [](const Promise<int>& p) { p.Reject(Failure("late")); },
          "Trying to reject promise with state: Resolved"},
         {"ProgressResolved", true, [](const Promise<int>& p) { p.ReportProgress(0.5f); },
          "Trying to report progress on promise with state Resolved"},
-        {"ResolveRejected", false, [](const Promise<int>& p) { p.Resolve(2); }, "Trying to resolve promise with state: Rejected"},
+        {"ResolveRejected", false, [](const Promise<int>& p) { p.Resolve(2); },
+         "Trying to resolve promise with state: Rejected"},
         {"ProgressRejected", false, [](const Promise<int>& p) { p.ReportProgress(0.5f); },
          "Trying to report progress on promise with state Rejected"},
     };
@@ -387,7 +389,7 @@ TEST_F(TypedPromiseConcurrent, SettlingASettledPromiseFromAnotherThreadIsRefused
     EXPECT_TRUE(log.Lines().empty()) << "returns quietly on the calling thread";
     Frame();
     EXPECT_EQ(log.Texts(LogLevel::Error), (std::vector<std::string>{"Trying to resolve promise with state: Resolved",
-                                                                     "Trying to reject promise with state: Resolved"}));
+                                                                    "Trying to reject promise with state: Resolved"}));
     EXPECT_TRUE(log.Texts(LogLevel::Exception).empty());
 }
 

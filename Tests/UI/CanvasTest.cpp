@@ -9,6 +9,7 @@
 #include "Engine/UI/Label.h"
 #include "Engine/UI/TextInput.h"
 #include "Engine/UI/TextMetrics.h"
+#include "Tests/Support/AllocationCount.h"
 #include "Tests/UI/UITesting.h"
 
 namespace UITest {
@@ -40,14 +41,13 @@ TEST_P(CanvasScaling, ScalesTheReferenceResolutionToTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, CanvasScaling,
-    ::testing::Values(Scaling{"Reference", 1080, 1920, CanvasScaleMode::Expand, 1, {1080, 1920}},
-                      Scaling{"HalfSize", 540, 960, CanvasScaleMode::Expand, 0.5f, {1080, 1920}},
-                      Scaling{"TallPhoneGetsMoreHeight", 1080, 2340, CanvasScaleMode::Expand, 1, {1080, 2340}},
-                      Scaling{"WideWindowGetsMoreWidth", 1920, 1080, CanvasScaleMode::Expand, 0.5625f, {3413.33f, 1920}},
-                      Scaling{"MatchWidthOnAWideWindow", 1920, 1080, CanvasScaleMode::MatchWidth, 1.7777778f,
-                              {1080, 607.5f}},
-                      Scaling{"MatchHeightOnATallPhone", 1080, 2340, CanvasScaleMode::MatchHeight, 1.21875f,
-                              {886.15f, 1920}}),
+    ::testing::Values(
+        Scaling{"Reference", 1080, 1920, CanvasScaleMode::Expand, 1, {1080, 1920}},
+        Scaling{"HalfSize", 540, 960, CanvasScaleMode::Expand, 0.5f, {1080, 1920}},
+        Scaling{"TallPhoneGetsMoreHeight", 1080, 2340, CanvasScaleMode::Expand, 1, {1080, 2340}},
+        Scaling{"WideWindowGetsMoreWidth", 1920, 1080, CanvasScaleMode::Expand, 0.5625f, {3413.33f, 1920}},
+        Scaling{"MatchWidthOnAWideWindow", 1920, 1080, CanvasScaleMode::MatchWidth, 1.7777778f, {1080, 607.5f}},
+        Scaling{"MatchHeightOnATallPhone", 1080, 2340, CanvasScaleMode::MatchHeight, 1.21875f, {886.15f, 1920}}),
     [](const ::testing::TestParamInfo<Scaling>& info) { return std::string(info.param.name); });
 
 TEST_F(Screen, AnchorsPivotsAndSizesPlaceRectangles) {
@@ -105,7 +105,8 @@ protected:
     Rect Box(const DrawCommand& command) const {
         Rect box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
         for (std::uint32_t i = 0; i < command.indexCount; ++i) {
-            const Vector2 p = list.Vertices()[static_cast<std::size_t>(list.Indices()[command.firstIndex + i])].position;
+            const Vector2 p =
+                list.Vertices()[static_cast<std::size_t>(list.Indices()[command.firstIndex + i])].position;
             box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
             box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
         }
@@ -230,6 +231,17 @@ TEST(TextMetrics, WidthsGrowWithTheTextAndItsSize) {
     EXPECT_GT(TextWidth("WW", 30), one * 1.5f);
     EXPECT_NEAR(TextWidth("Board", 60), 2 * TextWidth("Board", 30), 3);
     EXPECT_LT(TextWidth("i", 30), one) << "the typeface is proportional";
+}
+
+// Labels are placed again every drawn frame: a line on screen must not be shaped anew each time.
+TEST(TextMetrics, ALineMeasuredBeforeIsMeasuredAgainWithoutAskingForMemory) {
+    const float first = TextWidth("Level 12", 44);
+    const float other = TextWidth("Level 12", 22);
+    const long long before = TestSupport::heapAllocations.load();
+    EXPECT_FLOAT_EQ(TextWidth("Level 12", 44), first);
+    EXPECT_FLOAT_EQ(TextWidth("Level 12", 22), other);
+    EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
+    EXPECT_GT(TextWidth("Level 123", 44), first) << "another line is measured, not taken for a known one";
 }
 
 }  // namespace

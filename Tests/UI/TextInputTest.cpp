@@ -57,13 +57,30 @@ INSTANTIATE_TEST_SUITE_P(
         Editing{"BackspaceRemovesBeforeTheCaret", "Board 17", 0, {K(Left), K(Backspace)}, "Board 7", 6},
         Editing{"DeleteRemovesAfterTheCaret", "Board 17", 0, {K(Home), K(Delete)}, "oard 17", 0},
         Editing{"TypingGoesInAtTheCaret", "Bord", 0, {K(Left), K(Left), T("a")}, "Board", 3},
-        Editing{"NothingBeforeTheStartOrAfterTheEnd", "ab", 0, {K(Home), K(Backspace), K(Left), K(End), K(Delete),
-                                                                K(Right)}, "ab", 2},
+        Editing{"NothingBeforeTheStartOrAfterTheEnd",
+                "ab",
+                0,
+                {K(Home), K(Backspace), K(Left), K(End), K(Delete), K(Right)},
+                "ab",
+                2},
         Editing{"CharactersNotBytes", "Café", 0, {K(Backspace), T("é"), K(Left), K(Left), K(Delete)}, "Caé", 2},
         Editing{"FourByteCharacters", "a🎨b", 0, {K(Left), K(Left), K(Backspace)}, "🎨b", 0},
         Editing{"MaxLengthStopsTyping", "Boar", 5, {T("d 7"), K(Backspace), T("é")}, "Boaré", 5},
-        Editing{"ControlCharactersAndLineBreaksAreDropped", "", 0, {T("a\nb\tc\x7f" "d\r")}, "abcd", 4},
-        Editing{"BrokenUtf8IsDropped", "", 0, {T("a\xff" "b\xc3"), T("\xe2\x82")}, "ab", 2},
+        Editing{"ControlCharactersAndLineBreaksAreDropped",
+                "",
+                0,
+                {T("a\nb\tc\x7f"
+                   "d\r")},
+                "abcd",
+                4},
+        Editing{"BrokenUtf8IsDropped",
+                "",
+                0,
+                {T("a\xff"
+                   "b\xc3"),
+                 T("\xe2\x82")},
+                "ab",
+                2},
         Editing{"SetTextIsCutToMaxLength", "Board 123", 7, {}, "Board 1", 7}),
     [](const ::testing::TestParamInfo<Editing>& info) { return std::string(info.param.name); });
 
@@ -182,10 +199,13 @@ TEST(SdlTextInputTranslation, CtrlZAndCtrlYAreShortcutsWithOrWithoutAFocusedFiel
         bool shortcut;
         Shortcut expected;
     };
-    const Case cases[] = {{SDLK_z, KMOD_LCTRL, true, Shortcut::Undo},   {SDLK_z, KMOD_RCTRL, true, Shortcut::Undo},
-                          {SDLK_z, KMOD_LGUI, true, Shortcut::Undo},    {SDLK_y, KMOD_LCTRL, true, Shortcut::Redo},
+    const Case cases[] = {{SDLK_z, KMOD_LCTRL, true, Shortcut::Undo},
+                          {SDLK_z, KMOD_RCTRL, true, Shortcut::Undo},
+                          {SDLK_z, KMOD_LGUI, true, Shortcut::Undo},
+                          {SDLK_y, KMOD_LCTRL, true, Shortcut::Redo},
                           {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, true, Shortcut::Redo},
-                          {SDLK_z, KMOD_NONE, false, Shortcut::Undo},   {SDLK_x, KMOD_LCTRL, false, Shortcut::Undo}};
+                          {SDLK_z, KMOD_NONE, false, Shortcut::Undo},
+                          {SDLK_x, KMOD_LCTRL, false, Shortcut::Undo}};
     for (bool focused : {false, true}) {
         keyboard.SetTextWanted(focused);
         for (const Case& c : cases) {
@@ -210,8 +230,8 @@ TEST(SdlTextInputTranslation, TextAndEditingKeysReachTheKeyboard) {
     SdlTextInput typing(keyboard);
     keyboard.SetTextWanted(true);
     EXPECT_TRUE(typing.Handle(TextEvent("é7")));
-    for (SDL_Keycode key : {SDLK_BACKSPACE, SDLK_DELETE, SDLK_LEFT, SDLK_RIGHT, SDLK_HOME, SDLK_END, SDLK_RETURN,
-                            SDLK_KP_ENTER})
+    for (SDL_Keycode key :
+         {SDLK_BACKSPACE, SDLK_DELETE, SDLK_LEFT, SDLK_RIGHT, SDLK_HOME, SDLK_END, SDLK_RETURN, SDLK_KP_ENTER})
         EXPECT_TRUE(typing.Handle(KeyDown(key)));
     EXPECT_FALSE(typing.Handle(KeyDown(SDLK_a))) << "letters come as text, not as keys";
     SDL_Event motion{};
@@ -222,7 +242,7 @@ TEST(SdlTextInputTranslation, TextAndEditingKeysReachTheKeyboard) {
     keyboard.TakeEvents(events);
     ASSERT_EQ(events.size(), 9u);
     EXPECT_EQ(events[0].text, "é7");
-    const EditKey keys[] = {EditKey::Backspace, EditKey::Delete, EditKey::Left, EditKey::Right,
+    const EditKey keys[] = {EditKey::Backspace, EditKey::Delete, EditKey::Left,   EditKey::Right,
                             EditKey::Home,      EditKey::End,    EditKey::Submit, EditKey::Submit};
     for (std::size_t i = 0; i < std::size(keys); ++i) {
         EXPECT_TRUE(events[i + 1].text.empty());

@@ -43,9 +43,13 @@ struct Recorder {
 };
 
 template <class O, class U>
-concept ComparableWith = requires(const O& observable, const U& other) { observable == other; };
+concept ComparableWith = requires(const O& observable, const U& other) {
+    observable == other;
+};
 template <class O, class F>
-concept CanUnsubscribe = requires(O& observable, F f) { observable.Unsubscribe(f); };
+concept CanUnsubscribe = requires(O& observable, F f) {
+    observable.Unsubscribe(f);
+};
 
 // Stands for a lambda: a callable with no identity of its own.
 struct AnyCallable {
@@ -127,10 +131,12 @@ TEST(ObservableTest, EachSubscriptionIsOneCallAndOneUnsubscribe) {
 TEST(ObservableTest, HandlersSeeTheNewValueAlreadyStored) {
     Observable<int> coins(0);
     std::vector<int> stored;
-    coins.Subscribe([&](int value) {
-        stored.push_back(coins.Value());
-        if (value > 99) coins.Set(99);  // a cap applied by an earlier handler
-    }, false);
+    coins.Subscribe(
+        [&](int value) {
+            stored.push_back(coins.Value());
+            if (value > 99) coins.Set(99);  // a cap applied by an earlier handler
+        },
+        false);
     Recorder<int> later;
     coins.Subscribe(later.Handle(), false);
 

@@ -62,9 +62,7 @@ public:
     std::vector<std::string> destroyedBy;
 
 private:
-    Seen Look() const {
-        return {gameObject().ActiveSelf(), inUse, gameObject().Parent() == nullptr, prefabId};
-    }
+    Seen Look() const { return {gameObject().ActiveSelf(), inUse, gameObject().Parent() == nullptr, prefabId}; }
 };
 
 using Tokens = Pool<TokenStub>;

@@ -189,8 +189,8 @@ void BoardBuilder::LoadBoard(const std::string& boardName) {
     const auto record = Engine::Resources::Load<BoardConfiguration>(std::string(BoardStore::FOLDER) + "/" + boardName);
     if (!record) return Tell(fmt::format("There is no board \"{0}\"", boardName), true);
     if (!record->HasPlayableSize())
-        return Tell(fmt::format("\"{0}\" is {1}x{2}: a side must be {3} to {4}", boardName, record->width, record->height,
-                                BoardConfiguration::MIN_SIDE, MAX_SIDE),
+        return Tell(fmt::format("\"{0}\" is {1}x{2}: a side must be {3} to {4}", boardName, record->width,
+                                record->height, BoardConfiguration::MIN_SIDE, MAX_SIDE),
                     true);
     if (!grid || !cellPrefab) return Tell("The builder has no grid or cell to draw with", true);
 
@@ -327,9 +327,7 @@ BoardConfiguration BoardBuilder::BuildBoard() const {
         for (int y = 0; y < height; ++y) {
             const Engine::AssetPtr<Token>& token = (*board)[Index(x, y)].token;
             const auto& kinds = record.possibleTokens;
-            if (token && std::none_of(kinds.begin(), kinds.end(), [&](const auto& k) {
-                    return SameKind(k, token);
-                }))
+            if (token && std::none_of(kinds.begin(), kinds.end(), [&](const auto& k) { return SameKind(k, token); }))
                 record.possibleTokens.push_back(token);
             CellPosition cell;
             cell.token = token;
@@ -359,8 +357,7 @@ void BoardBuilder::SaveBoard() {
     if (!BoardStore::Write(name, record, failure))
         return Tell(fmt::format("Could not save \"{0}\": {1}", name, failure), true);
     if (const std::string reason = NoChainReason(record); !reason.empty())
-        Engine::Log::Warning(
-            fmt::format("Board builder: \"{0}\" can start with no chain of three: {1}", name, reason));
+        Engine::Log::Warning(fmt::format("Board builder: \"{0}\" can start with no chain of three: {1}", name, reason));
     // A replaced board must not be served from the cache, and the list must show a new one.
     Engine::Resources::UnloadAll();
     RefreshBoardList();
@@ -382,7 +379,8 @@ void BoardBuilder::PlayBoard() {
 std::optional<int> BoardBuilder::TypedLevel() const {
     if (!levelNumber) return std::nullopt;
     const std::string& text = levelNumber->Text();
-    if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 6 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return std::stoi(text);
 }

@@ -15,7 +15,9 @@
 namespace Game::Tools {
 namespace {
 
-std::string BoardPath(std::string_view boardName) { return std::string(BoardStore::FOLDER) + "/" + std::string(boardName); }
+std::string BoardPath(std::string_view boardName) {
+    return std::string(BoardStore::FOLDER) + "/" + std::string(boardName);
+}
 
 }  // namespace
 
@@ -38,7 +40,8 @@ bool LevelStore::PlaceBoard(int number, std::string_view boardName, std::string&
         return false;
     }
     const auto levels = Engine::Resources::LoadAll<Level>(FOLDER);
-    const auto level = std::find_if(levels.begin(), levels.end(), [number](const auto& l) { return l->number == number; });
+    const auto level =
+        std::find_if(levels.begin(), levels.end(), [number](const auto& l) { return l->number == number; });
     if (level == levels.end()) {
         failure = fmt::format("There is no level {0}", number);
         return false;
