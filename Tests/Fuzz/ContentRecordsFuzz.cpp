@@ -6,6 +6,7 @@
 #include "Engine/Anim/AnimatorController.h"
 #include "Engine/Assets/AnimationCurve.h"
 #include "Engine/Assets/Gradient.h"
+#include "Engine/Assets/Json.h"
 #include "Engine/Assets/Material.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Assets/Sprite.h"
