@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -108,6 +110,51 @@ TEST_F(Backend, APanelWithSoftEdgesIsDrawnFrameAfterFrameWithoutAskingForMemory)
     EXPECT_TRUE(Near(At(0, 0), Pixel{0, 200, 0, 255})) << Describe(At(0, 0));
     EXPECT_TRUE(Near(At(-3.8f, 0), Pixel{96, 96, 96, 255}))
         << "the edge is blended over the black" << Describe(At(-3.8f, 0));
+}
+
+// Polygons shaded corner to corner, a fade over the whole frame and a chain link coloured from
+// end to end, are blended straight onto the frame, frame after frame without asking for memory
+// (SDL made a scratch image for every triangle), and show what SDL's own triangles would.
+TEST_F(Backend, ShadedPolygonsAreDrawnAsSdlDrawsThemWithoutAskingForMemory) {
+    const auto corner = [](float x, float y, Color colour) { return DrawVertex{{x, y}, {}, colour}; };
+    const Color clear{0.2f, 0.1f, 0.3f, 0}, dim{0.2f, 0.1f, 0.3f, 0.7f};
+    const Color from{1, 0.8f, 0.1f, 1}, to{0.1f, 0.4f, 0.9f, 0.5f};
+    const std::vector<std::vector<DrawVertex>> polygons{
+        {corner(-20, -30, clear), corner(120, -30, clear), corner(120, 130, dim), corner(-20, 130, dim)},
+        {corner(10.3f, 40.6f, from), corner(80.8f, 52.1f, to), corner(79.4f, 60.9f, to), corner(8.9f, 49.4f, from)},
+    };
+    list.Clear();
+    for (const auto& polygon : polygons) list.AddPolygon({}, polygon);
+    const Color background{0.9f, 0.5f, 0.1f, 1};
+    for (int frame = 0; frame < 3; ++frame) backend->Draw(list, background);
+    const long long before = TestSupport::heapAllocations.load();
+    for (int frame = 0; frame < 10; ++frame) backend->Draw(list, background);
+    EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
+
+    const Image ours = backend->ReadPixels();
+    const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> frame(
+        SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame.get());
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    SDL_SetRenderDrawColor(renderer, 230, 128, 26, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    const auto sdl = [](const DrawVertex& v) {
+        const auto byte = [](float c) { return static_cast<Uint8>(std::lround(c * 255)); };
+        return SDL_Vertex{
+            {v.position.x, v.position.y}, {byte(v.color.r), byte(v.color.g), byte(v.color.b), byte(v.color.a)}, {0, 0}};
+    };
+    for (const auto& polygon : polygons) {
+        const std::array<SDL_Vertex, 4> fan{sdl(polygon[0]), sdl(polygon[1]), sdl(polygon[2]), sdl(polygon[3])};
+        const std::array<int, 6> triangles{0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer, nullptr, fan.data(), 4, triangles.data(), 6);
+    }
+    Image theirs{100, 100, std::vector<Pixel>(100 * 100)};
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, theirs.pixels.data(), 400);
+    SDL_DestroyRenderer(renderer);
+    int different = 0;
+    for (std::size_t i = 0; i < ours.pixels.size(); ++i) different += ours.pixels[i] != theirs.pixels[i];
+    EXPECT_EQ(different, 0);
 }
 
 // An image larger than the frame is kept at no more than the frame's size, shape kept, and shows
