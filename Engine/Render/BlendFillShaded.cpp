@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "Engine/Render/BlendFillRows.h"
+
 namespace Engine {
 namespace {
 
@@ -78,15 +80,14 @@ std::uint32_t Over(std::uint32_t pixel, std::uint32_t colour) {
 }
 
 // Pixels of one colour: several at a time.
-void BlendRun(std::uint32_t* __restrict row, Wide count, std::uint32_t colour) {
+void BlendRun(std::uint32_t* row, Wide count, std::uint32_t colour) {
     const std::uint32_t alpha = colour >> 24;
     if (alpha == 0) return;
     if (alpha == 255) {
         std::fill_n(row, count, colour);
         return;
     }
-    const std::uint32_t own = Own(colour, alpha), inverse = 255 - alpha;
-    for (Wide x = 0; x < count; ++x) row[x] = own + Kept(row[x], inverse);
+    BlendFillRows::ScaleAndAdd<BlendFillRows::ShiftBy8>(row, count, 255 - alpha, Own(colour, alpha));
 }
 
 }  // namespace
