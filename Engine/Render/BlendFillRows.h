@@ -5,6 +5,7 @@
 //
 // Channels stay 16-bit wide: eight of them at a time where the processor has SSE2, which the
 // compiler cannot find by itself in the 32-bit arithmetic of one pixel.
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -35,8 +36,8 @@ struct ShiftBy8 {
 // the sum must stay within a channel (it does when own is the colour's share of what inverse
 // leaves).
 template <class Divide>
-void ScaleAndAdd(std::uint32_t* __restrict row, long count, std::uint32_t inverse, std::uint32_t own) {
-    long x = 0;
+void ScaleAndAdd(std::uint32_t* __restrict row, std::ptrdiff_t count, std::uint32_t inverse, std::uint32_t own) {
+    std::ptrdiff_t x = 0;
 #if defined(__SSE2__)
     const __m128i by = _mm_set1_epi16(static_cast<short>(inverse));
     const __m128i added = _mm_set1_epi32(static_cast<int>(own));
