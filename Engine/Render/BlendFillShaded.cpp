@@ -44,19 +44,22 @@ void Narrow(const Edge& edge, Wide& from, Wide& to) {
     if (edge.alongRow == 0 && at < 0) to = from;
 }
 
-// A channel of the colour along a row: SDL's weighted sum of the corners' channel divided by the
-// area, rounding down, stepped from pixel to pixel with its remainder instead of divided anew.
-struct Channel {
-    Wide value = 0, rest = 0, step = 0, restStep = 0;
+// The corners' channels (a, r, g, b) weighed along a row: their sums at the row's first pixel
+// and their steps from pixel to pixel, whole numbers that doubles hold exactly, and what
+// divides them by the area. Times the area's reciprocal a sum lands within 1e-13 of the true
+// quotient; a nudge of 2^-32 (less than 1 / area for any area SDL's integers hold, more than
+// that error) makes it round down to SDL's quotient.
+struct Weighed {
+    static constexpr double Nudge = 1.0 / 4294967296.0;
+    std::array<double, 4> start{}, step{};
+    double reciprocal = 0;
 
-    Channel(Wide sum, Wide sumStep, Wide area)
-        : value(sum / area), rest(sum % area), step(FloorDiv(sumStep, area)), restStep(sumStep - step * area) {}
-    bool Steady() const { return step == 0 && restStep == 0; }
-    void Next(Wide area) {
-        value += step;
-        rest += restStep;
-        if (rest >= area) ++value, rest -= area;
+    std::uint32_t At(double x, std::size_t channel) const {
+        return static_cast<std::uint32_t>(
+            static_cast<std::int32_t>((start[channel] + x * step[channel]) * reciprocal + Nudge));
     }
+    std::uint32_t ColourAt(double x) const { return At(x, 0) << 24 | At(x, 1) << 16 | At(x, 2) << 8 | At(x, 3); }
+    bool Steady() const { return step == std::array<double, 4>{}; }
 };
 
 // SDL blends its scratch image over the target with 8-bit multiplies rounded down by a shift;
@@ -77,6 +80,56 @@ std::uint32_t Over(std::uint32_t pixel, std::uint32_t colour) {
     if (alpha == 0) return pixel;
     if (alpha == 255) return colour;
     return Own(colour, alpha) + Kept(pixel, 255 - alpha);
+}
+
+#if defined(__SSE2__)
+// Four pixels' colours, from x on.
+__m128i ColoursAt(const Weighed& sums, double x) {
+    const auto pair = [&](double first) {
+        const __m128d at = _mm_set_pd(first + 1, first);
+        __m128i colour = _mm_setzero_si128();
+        for (std::size_t channel = 0; channel < 4; ++channel) {
+            const __m128d sum =
+                _mm_add_pd(_mm_set1_pd(sums.start[channel]), _mm_mul_pd(at, _mm_set1_pd(sums.step[channel])));
+            const __m128i value = _mm_cvttpd_epi32(
+                _mm_add_pd(_mm_mul_pd(sum, _mm_set1_pd(sums.reciprocal)), _mm_set1_pd(Weighed::Nudge)));
+            colour = _mm_or_si128(_mm_slli_epi32(colour, 8), value);
+        }
+        return colour;
+    };
+    return _mm_unpacklo_epi64(pair(x), pair(x + 2));
+}
+
+// Over() for four pixels, in 16-bit lanes as SDL's own blit does it.
+__m128i Over(__m128i pixels, __m128i colours) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    const auto half = [&](__m128i under, __m128i colour) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(colour, 0xFF), 0xFF);
+        const __m128i own = _mm_srli_epi16(_mm_mullo_epi16(colour, _mm_or_si128(alpha, alphaLanes)), 8);
+        const __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(under, _mm_xor_si128(alpha, _mm_set1_epi16(0xFF))), 8);
+        return _mm_add_epi16(own, kept);
+    };
+    const __m128i blended = _mm_packus_epi16(half(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(colours, zero)),
+                                             half(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(colours, zero)));
+    const __m128i alpha = _mm_and_si128(colours, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __m128i drawn = _mm_or_si128(_mm_and_si128(opaque, colours), _mm_andnot_si128(opaque, blended));
+    return _mm_or_si128(_mm_and_si128(clear, pixels), _mm_andnot_si128(clear, drawn));
+}
+#endif
+
+// Pixels from and up to to of a row whose colour changes along it.
+void BlendShadedRow(std::uint32_t* row, Wide from, Wide to, const Weighed& sums) {
+    Wide x = from;
+#if defined(__SSE2__)
+    for (; x + 4 <= to; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        _mm_storeu_si128(at, Over(_mm_loadu_si128(at), ColoursAt(sums, static_cast<double>(x))));
+    }
+#endif
+    for (; x < to; ++x) row[x] = Over(row[x], sums.ColourAt(static_cast<double>(x)));
 }
 
 // Pixels of one colour: several at a time.
@@ -115,13 +168,16 @@ void BlendShadedTriangle(SDL_Surface& target, const SDL_Vertex& a, const SDL_Ver
         edges[i] = {Cross(from, to, x0, y0) * sign, (from.y - to.y) * 2 * sign, (to.x - from.x) * 2 * sign,
                     IsTopLeft(from, to, clockwise) ? 0 : -1};
     }
-    const auto channel = [&](Uint8 SDL_Color::*part, Wide x) {
-        Wide sum = 0, sumStep = 0;
-        for (std::size_t i = 0; i < 3; ++i) {
-            sum += (edges[i].at + x * edges[i].alongRow) * colours[i].*part;
-            sumStep += edges[i].alongRow * colours[i].*part;
-        }
-        return Channel(sum, sumStep, area);
+    const auto weighed = [&] {
+        Weighed sums{{}, {}, 1.0 / static_cast<double>(area)};
+        const std::array parts{&SDL_Color::a, &SDL_Color::r, &SDL_Color::g, &SDL_Color::b};
+        for (std::size_t channel = 0; channel < 4; ++channel)
+            for (std::size_t i = 0; i < 3; ++i) {
+                const Uint8 value = colours[i].*parts[channel];
+                sums.start[channel] += static_cast<double>(edges[i].at * value);
+                sums.step[channel] += static_cast<double>(edges[i].alongRow * value);
+            }
+        return sums;
     };
     auto* pixels = static_cast<std::uint8_t*>(target.pixels);
     for (int y = 0; y < box.h; ++y) {
@@ -129,24 +185,11 @@ void BlendShadedTriangle(SDL_Surface& target, const SDL_Vertex& a, const SDL_Ver
         for (const Edge& edge : edges) Narrow(edge, from, to);
         auto* row =
             reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(box.y + y) * target.pitch) + box.x;
-        if (from < to) {
-            std::array<Channel, 4> argb{channel(&SDL_Color::a, from), channel(&SDL_Color::r, from),
-                                        channel(&SDL_Color::g, from), channel(&SDL_Color::b, from)};
-            const auto colour = [&] {
-                return static_cast<std::uint32_t>(argb[0].value << 24 | argb[1].value << 16 | argb[2].value << 8 |
-                                                  argb[3].value);
-            };
-            // Rows across which the colour does not change (a fade from top to bottom) are blended
-            // as one run.
-            if (std::all_of(argb.begin(), argb.end(), [](const Channel& c) { return c.Steady(); })) {
-                BlendRun(row + from, to - from, colour());
-            } else {
-                for (Wide x = from; x < to; ++x) {
-                    row[x] = Over(row[x], colour());
-                    for (Channel& c : argb) c.Next(area);
-                }
-            }
-        }
+        const Weighed sums = weighed();
+        // Rows across which the colour does not change (a fade from top to bottom) are blended
+        // as one run.
+        if (from < to && sums.Steady()) BlendRun(row + from, to - from, sums.ColourAt(0));
+        if (from < to && !sums.Steady()) BlendShadedRow(row, from, to, sums);
         for (Edge& edge : edges) edge.at += edge.downRows;
     }
 }
