@@ -152,6 +152,11 @@ struct RenderBackend::State {
                       std::span<const int> indices, const RasterTarget& raster);
     // The rows in spans, in one colour: blended in place on an off-screen target, else by SDL.
     void FillRows(SDL_Color color);
+    // Whether fills may be blended straight onto the off-screen frame.
+    bool FillsInPlace() const;
+    // Shaded triangles by indices, blended in place as SDL would draw them (FillsInPlace must hold).
+    void BlendShaded(std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
+                     std::span<const int> indices, const RasterTarget& raster);
     void SubmitGuarded(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
     // Two triangles that CopiesStraight took, as one rectangle.
     void DrawRectangle(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::array<int, 6> corners,

@@ -2,27 +2,13 @@
 
 #include <cstdint>
 
+#include "Engine/Render/BlendFillRows.h"
+
 namespace Engine {
 namespace {
 
 // SDL's own product of two channels.
 constexpr unsigned Times(unsigned a, unsigned b) { return a * b / 255; }
-
-// Channel by channel in 32-bit lanes, which the compiler runs several pixels at a time; colour
-// is premultiplied by its alpha.
-void BlendRow(std::uint32_t* __restrict row, int count, std::uint32_t inverse, std::uint32_t colour) {
-    // A channel times inverse, divided by 255 rounding down as SDL does: n / 255 is
-    // (n + 1 + n / 256) / 256 for every product of two channels.
-    const auto under = [inverse](std::uint32_t channel) {
-        const std::uint32_t n = channel * inverse;
-        return (n + 1 + (n >> 8)) >> 8;
-    };
-    for (int x = 0; x < count; ++x) {
-        const std::uint32_t p = row[x];
-        row[x] =
-            (under(p >> 24) << 24 | under(p >> 16 & 0xFF) << 16 | under(p >> 8 & 0xFF) << 8 | under(p & 0xFF)) + colour;
-    }
-}
 
 }  // namespace
 
@@ -42,7 +28,8 @@ void BlendFill(SDL_Surface& target, std::span<const PixelRect> rects, SDL_Color 
         if (!SDL_IntersectRect(&wanted, &target.clip_rect, &inside)) continue;
         for (int y = inside.y; y < inside.y + inside.h; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * target.pitch);
-            BlendRow(row + inside.x, inside.w, inverse, a << 24 | r << 16 | g << 8 | b);
+            BlendFillRows::ScaleAndAdd<BlendFillRows::DivideBy255>(row + inside.x, inside.w, inverse,
+                                                                   a << 24 | r << 16 | g << 8 | b);
         }
     }
 }

@@ -1,6 +1,7 @@
 // The software renderer's own ways: pairs of triangles that are rectangles copied as rectangles,
 // from copies at the size shown and their opaque middles without blending; polygons of one colour
-// filled as rows; and pairs SDL would wrongly take for rectangles kept apart.
+// filled as rows, shaded ones blended in place; and pairs SDL would wrongly take for rectangles
+// kept apart.
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "Engine/Render/BackendState.h"
 #include "Engine/Render/BlendFill.h"
+#include "Engine/Render/BlendFillShaded.h"
 
 namespace Engine {
 namespace {
@@ -99,7 +101,9 @@ void RenderBackend::State::DrawSoftware(SDL_Texture* texture, std::span<const Dr
 void RenderBackend::State::FillSoftware(std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
                                         std::span<const int> indices, const RasterTarget& raster) {
     // Each fan the list made of a polygon of one colour is filled as rows of pixels; the rest,
-    // shaded corner to corner, go on as triangles.
+    // shaded corner to corner, are blended in place triangle by triangle where the frame allows,
+    // else go on to SDL as triangles.
+    const bool inPlace = FillsInPlace();
     std::size_t run = 0;
     for (std::size_t fan = 0; fan + 3 <= indices.size();) {
         std::size_t end = fan + 3;
@@ -120,14 +124,42 @@ void RenderBackend::State::FillSoftware(std::span<const DrawVertex> corners, std
             AppendSpans(outline, static_cast<int>(raster.size.x), static_cast<int>(raster.size.y), spans);
             FillRows(color);
             run = end;
+        } else if (inPlace) {
+            DrawFitted(nullptr, corners, forms, indices.subspan(run, fan - run), raster);
+            BlendShaded(corners, forms, indices.subspan(fan, end - fan), raster);
+            run = end;
         }
         fan = end;
     }
     DrawFitted(nullptr, corners, forms, indices.subspan(run), raster);
 }
 
+bool RenderBackend::State::FillsInPlace() const {
+    return surface && CanBlendFill(*surface) && SDL_GetRenderTarget(renderer) == nullptr;
+}
+
+void RenderBackend::State::BlendShaded(std::span<const DrawVertex> corners, std::span<const SDL_Vertex> forms,
+                                       std::span<const int> indices, const RasterTarget& raster) {
+    SDL_RenderFlush(renderer);  // what SDL still holds goes under the triangles
+    const auto corner = [&](std::size_t i) -> const DrawVertex& {
+        return corners[static_cast<std::size_t>(indices[i])];
+    };
+    const auto form = [&](std::size_t i) -> const SDL_Vertex& { return forms[static_cast<std::size_t>(indices[i])]; };
+    for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
+        if (RasterizerTakes(corner(i), corner(i + 1), corner(i + 2), raster)) {
+            BlendShadedTriangle(*surface, form(i), form(i + 1), form(i + 2));
+            continue;
+        }
+        // Cut down as SDL would be handed it.
+        fitted.clear();
+        FitForRasterizer(corner(i), corner(i + 1), corner(i + 2), raster, fitted);
+        for (std::size_t piece = 0; piece + 3 <= fitted.size(); piece += 3)
+            BlendShadedTriangle(*surface, ToSdl(fitted[piece]), ToSdl(fitted[piece + 1]), ToSdl(fitted[piece + 2]));
+    }
+}
+
 void RenderBackend::State::FillRows(SDL_Color color) {
-    if (surface && CanBlendFill(*surface) && SDL_GetRenderTarget(renderer) == nullptr) {
+    if (FillsInPlace()) {
         SDL_RenderFlush(renderer);  // what SDL still holds goes under the fill
         return BlendFill(*surface, spans, color);
     }

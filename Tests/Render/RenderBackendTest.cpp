@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +9,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/MainLoop.h"
+#include "Engine/Render/Clipping.h"
 #include "Engine/Render/RenderStage.h"
 #include "Engine/Render/SpriteRenderer.h"
 #include "Engine/Render/ScaledTextures.h"
@@ -108,6 +111,82 @@ TEST_F(Backend, APanelWithSoftEdgesIsDrawnFrameAfterFrameWithoutAskingForMemory)
     EXPECT_TRUE(Near(At(0, 0), Pixel{0, 200, 0, 255})) << Describe(At(0, 0));
     EXPECT_TRUE(Near(At(-3.8f, 0), Pixel{96, 96, 96, 255}))
         << "the edge is blended over the black" << Describe(At(-3.8f, 0));
+}
+
+// The frame SDL's software renderer draws of triangles (three corners each) over background.
+Image SdlDrawing(const std::vector<DrawVertex>& triangles, SDL_Color background) {
+    const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> frame(
+        SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame.get());
+    EXPECT_NE(renderer, nullptr) << SDL_GetError();
+    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    const auto byte = [](float c) { return static_cast<Uint8>(std::lround(c * 255)); };
+    for (std::size_t i = 0; i + 3 <= triangles.size(); i += 3) {
+        std::array<SDL_Vertex, 3> corners{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const DrawVertex& v = triangles[i + k];
+            corners[k] = {{v.position.x, v.position.y},
+                          {byte(v.color.r), byte(v.color.g), byte(v.color.b), byte(v.color.a)},
+                          {0, 0}};
+        }
+        SDL_RenderGeometry(renderer, nullptr, corners.data(), 3, nullptr, 0);
+    }
+    Image image{100, 100, std::vector<Pixel>(100 * 100)};
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), 400);
+    SDL_DestroyRenderer(renderer);
+    return image;
+}
+
+int PixelsApart(const Image& a, const Image& b) {
+    int different = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) different += a.pixels[i] != b.pixels[i];
+    return different;
+}
+
+// Polygons shaded corner to corner, a fade over the whole frame and a chain link coloured from
+// end to end, are blended straight onto the frame, frame after frame without asking for memory
+// (SDL made a scratch image for every triangle), and show what SDL's own triangles would.
+TEST_F(Backend, ShadedPolygonsAreDrawnAsSdlDrawsThemWithoutAskingForMemory) {
+    const auto corner = [](float x, float y, Color colour) { return DrawVertex{{x, y}, {}, colour}; };
+    const Color clear{0.2f, 0.1f, 0.3f, 0}, dim{0.2f, 0.1f, 0.3f, 0.7f};
+    const Color from{1, 0.8f, 0.1f, 1}, to{0.1f, 0.4f, 0.9f, 0.5f};
+    const std::vector<std::vector<DrawVertex>> polygons{
+        {corner(-20, -30, clear), corner(120, -30, clear), corner(120, 130, dim), corner(-20, 130, dim)},
+        {corner(10.3f, 40.6f, from), corner(80.8f, 52.1f, to), corner(79.4f, 60.9f, to), corner(8.9f, 49.4f, from)},
+    };
+    list.Clear();
+    std::vector<DrawVertex> triangles;
+    for (const auto& polygon : polygons) {
+        list.AddPolygon({}, polygon);
+        triangles.insert(triangles.end(), {polygon[0], polygon[1], polygon[2], polygon[0], polygon[2], polygon[3]});
+    }
+    const Color background{0.9f, 0.5f, 0.1f, 1};
+    for (int frame = 0; frame < 3; ++frame) backend->Draw(list, background);
+    const long long before = TestSupport::heapAllocations.load();
+    for (int frame = 0; frame < 10; ++frame) backend->Draw(list, background);
+    EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
+    EXPECT_EQ(PixelsApart(backend->ReadPixels(), SdlDrawing(triangles, {230, 128, 26, 255})), 0);
+}
+
+// A shaded polygon reaching far past the frame, more than SDL's integers hold, is blended from
+// the pieces of it that SDL would have been handed.
+TEST_F(Backend, AShadedPolygonFarLargerThanTheFrameIsDrawnFromThePiecesSdlWouldTake) {
+    const auto corner = [](float x, float y, Color colour) { return DrawVertex{{x, y}, {}, colour}; };
+    const std::array polygon{corner(-4e6f, -3e6f, {1, 0, 0, 0.1f}), corner(5e6f, -2e6f, {0, 1, 0, 0.9f}),
+                             corner(3e6f, 6e6f, {0, 0, 1, 0.5f}), corner(-3e6f, 4e6f, {1, 1, 0, 0.3f})};
+    list.Clear();
+    list.AddPolygon({}, polygon);
+    backend->Draw(list, {0, 0, 0, 1});
+    const RasterTarget frame{{100, 100}, {0, 0}};
+    ASSERT_FALSE(RasterizerTakes(polygon[0], polygon[1], polygon[2], frame));
+    std::vector<DrawVertex> pieces;
+    FitForRasterizer(polygon[0], polygon[1], polygon[2], frame, pieces);
+    FitForRasterizer(polygon[0], polygon[2], polygon[3], frame, pieces);
+    const Image ours = backend->ReadPixels();
+    EXPECT_EQ(PixelsApart(ours, SdlDrawing(pieces, {0, 0, 0, 255})), 0);
+    EXPECT_NE(ours.At(50, 50), (Pixel{0, 0, 0, 255})) << "the middle of the frame is covered";
 }
 
 // An image larger than the frame is kept at no more than the frame's size, shape kept, and shows
