@@ -118,20 +118,13 @@ void BM_LevelCompletionFrame(benchmark::State& state) {
     Report(state, milliseconds);
 }
 
-BENCHMARK(BM_LevelSaveOnTheFrame)
-    ->ArgName("rapid")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(Saves)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LevelSaveThroughTheWriter)
-    ->ArgName("rapid")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(Saves)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+// Both ways of saving are measured alike, single saves and rapid ones, so their figures compare.
+void SaveSettings(benchmark::internal::Benchmark* save) {
+    save->ArgName("rapid")->Arg(0)->Arg(1)->Iterations(Saves)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_LevelSaveOnTheFrame)->Apply(SaveSettings);
+BENCHMARK(BM_LevelSaveThroughTheWriter)->Apply(SaveSettings);
 BENCHMARK(BM_LevelCompletionFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -33,16 +33,17 @@ void InputSystem::BeginFrame() {
 }
 
 void InputSystem::FollowCapture() {
-    if (PointerCapture::Any()) {
-        taken = true;
-        return;
-    }
-    if (!taken || (device.PointerDown() && previousDevice.PointerDown())) return;
+    interfaceTaken = StillTaken(interfaceTaken, PointerCapture::AnyOverInterface());
+    const bool wasTaken = std::exchange(taken, StillTaken(taken, PointerCapture::Any()));
+    if (!wasTaken || taken) return;
     // The holder's last touch has ended, so the game reads the device again from here. Nothing
     // it did not see counts as pressed or released, but a touch begun since the last frame, after
     // the capture was given back, is a press of the game's.
-    taken = false;
     previous = device.PointerDown() ? previousDevice : device;
+}
+
+bool InputSystem::StillTaken(bool wasTaken, bool held) const {
+    return held || (wasTaken && device.PointerDown() && previousDevice.PointerDown());
 }
 
 void InputSystem::Install(World& world, std::function<void()> pumpEvents) {
@@ -95,7 +96,7 @@ bool GetMouseButton(int button) { return ValidButton(button) && Button(InputSyst
 
 bool GetKeyDown(Key key) {
     const InputSystem& system = InputSystem::Current();
-    return system.Frame().KeyPresses(key) != system.PreviousFrame().KeyPresses(key);
+    return system.InterfaceFrame().KeyPresses(key) != system.PreviousInterfaceFrame().KeyPresses(key);
 }
 
 bool GetMouseButtonDown(int button) {
@@ -115,7 +116,7 @@ Vector2 MousePosition() { return InputSystem::Current().Frame().MousePosition();
 namespace {
 PointerFrames Pointer() {
     const InputSystem& input = InputSystem::Current();
-    return {input.Frame(), input.PreviousFrame()};
+    return {input.InterfaceFrame(), input.PreviousInterfaceFrame()};
 }
 }  // namespace
 

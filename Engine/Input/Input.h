@@ -16,7 +16,8 @@
 //
 // A full-screen overlay can take the pointer from everything under it (PointerCapture.h): the
 // frame that Frame() and the readers below give is then the device's frame without its fingers and
-// buttons, while DeviceFrame() stays what the device reports.
+// buttons, while DeviceFrame() stays what the device reports. An open panel takes it from the game
+// only: the interface's readers (the widgets' pointer and the keys) still read the device.
 #include <functional>
 
 #include "Engine/Core/CurrentInstance.h"
@@ -70,14 +71,22 @@ public:
     const InputState& PreviousDeviceFrame() const { return previousDevice; }
     // Whether this frame's pointer is kept from the game.
     bool PointerTaken() const { return taken; }
+    // The frames the interface reads: the device's while only the game's pointer is taken, else
+    // the game's.
+    const InputState& InterfaceFrame() const { return InterfaceReadsDevice() ? device : frame; }
+    const InputState& PreviousInterfaceFrame() const { return InterfaceReadsDevice() ? previousDevice : previous; }
 
     // Makes the world's input stage run pumpEvents (the platform's event loop, which feeds Live())
     // and then BeginFrame. This system must outlive the world's frames.
     void Install(World& world, std::function<void()> pumpEvents = {});
 
 private:
-    // Whether the game's frame goes without the pointer, from the captures and the device.
+    // Whether the game's frame, and the interface's, go without the pointer, from the captures and
+    // the device.
     void FollowCapture();
+    // A take lasts while a capture holds the pointer, and then to the end of the holder's touch.
+    bool StillTaken(bool wasTaken, bool held) const;
+    bool InterfaceReadsDevice() const { return taken && !interfaceTaken; }
 
     InputState live;
     InputState device;
@@ -85,6 +94,7 @@ private:
     InputState frame;
     InputState previous;
     bool taken = false;
+    bool interfaceTaken = false;
     CurrentInstance<InputSystem>::Entry entry{*this};
 };
 
@@ -107,11 +117,12 @@ bool GetMouseButtonDown(int button);  // pressed this frame
 bool GetMouseButtonUp(int button);    // released this frame
 Vector2 MousePosition();
 
-// Whether the key went down this frame. While an overlay holds the pointer, keys do not reach the
-// game either.
+// Whether the key went down this frame. While an overlay holds the pointer from the interface,
+// keys do not reach the game either.
 bool GetKeyDown(Key key);
 
-// The pointer of PointerFrames, over this frame and the previous one.
+// The widgets' pointer (PointerFrames) over this frame and the previous one, as the interface
+// reads it: under an open panel it is still there.
 bool PointerHeld();
 bool PointerPressed();
 bool PointerReleased();

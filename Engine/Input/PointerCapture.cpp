@@ -6,6 +6,7 @@ namespace Engine {
 namespace {
 
 int holds = 0;
+int interfaceHolds = 0;  // of those, the holds that reach the interface too
 
 PointerFrames Device() {
     const InputSystem& input = InputSystem::Current();
@@ -18,9 +19,11 @@ void PointerCapture::Hold(bool hold) {
     if (hold == held) return;
     held = hold;
     holds += hold ? 1 : -1;
+    if (reach == CaptureReach::Everything) interfaceHolds += hold ? 1 : -1;
 }
 
 bool PointerCapture::Any() { return holds > 0; }
+bool PointerCapture::AnyOverInterface() { return interfaceHolds > 0; }
 
 bool PointerCapture::PointerHeld() const { return Device().Held(); }
 bool PointerCapture::PointerPressed() const { return Device().Pressed(); }

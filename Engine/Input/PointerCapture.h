@@ -18,6 +18,12 @@
 //   capture.Hold(overlayUp);             // every frame, or when it shows and goes
 //   if (capture.PointerPressed() && closeButton.Contains(capture.PointerPosition())) Close();
 //
+// A capture that reaches only the game (an open panel of the interface) takes the pointer from
+// the board and everything else under the interface, but not from the canvases: they go on routing
+// the device's pointer, and keys, to the interface's widgets, so the panel's own buttons work.
+// While a capture that reaches everything (a full-screen ad) holds it too, the interface reads
+// nothing either.
+//
 // There is one pointer: holds count across every input system, and the pointer is the game's
 // again when no capture holds it. A capture gives the pointer back when it is destroyed. Main
 // thread only.
@@ -25,9 +31,15 @@
 
 namespace Engine {
 
+// Whom a capture takes the pointer from.
+enum class CaptureReach {
+    Everything,  // the game and the interface over it
+    Game,        // the game under the interface
+};
+
 class PointerCapture {
 public:
-    PointerCapture() = default;
+    explicit PointerCapture(CaptureReach reach = CaptureReach::Everything) : reach(reach) {}
     ~PointerCapture() { Hold(false); }
     PointerCapture(const PointerCapture&) = delete;
     PointerCapture& operator=(const PointerCapture&) = delete;
@@ -37,6 +49,8 @@ public:
     bool Held() const { return held; }
     // Whether any capture holds the pointer now.
     static bool Any();
+    // Whether a capture that reaches the interface too holds it now.
+    static bool AnyOverInterface();
 
     // The pointer as the device reports it this frame, as Input::Pointer* would read it were it
     // not taken: for the holder's own controls.
@@ -46,6 +60,7 @@ public:
     Vector2 PointerPosition() const;
 
 private:
+    CaptureReach reach;
     bool held = false;
 };
 

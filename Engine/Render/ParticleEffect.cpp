@@ -39,8 +39,9 @@ void ParticleEffect::Burst() {
 
 float ParticleEffect::NextRandom() {
     // splitmix64, seeded by the effect's creation order: reproducible runs, independent effects.
-    if (randomState == 0) randomState = CreationOrder() * 0x9E3779B97F4A7C15ull;
-    std::uint64_t z = (randomState += 0x9E3779B97F4A7C15ull);
+    std::uint64_t& state = randomState;
+    if (state == 0) state = CreationOrder() * 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;

@@ -12,6 +12,7 @@
 #include "Engine/Assets/AnimationCurve.h"
 #include "Engine/Assets/Gradient.h"
 #include "Engine/Assets/Sprite.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/Render/Renderer.h"
 
 namespace Engine {
@@ -69,10 +70,12 @@ private:
     void Burst();
     float NextRandom();  // 0..1
 
-    std::vector<Particle> particles;
-    bool repeating = false;
-    float sinceBurst = 0;
-    std::uint64_t randomState = 0;
+    // A copy of a live effect starts still: its own random stream, and none of the particles the
+    // original threw, which would show twice in the same place.
+    NotCopied<std::vector<Particle>> particles;
+    NotCopied<bool> repeating;
+    NotCopied<float> sinceBurst;
+    NotCopied<std::uint64_t> randomState;
 };
 
 }  // namespace Engine

@@ -21,7 +21,8 @@
 // the pointer at its position (the last drawn, on the topmost canvas) is the only one that can be
 // pressed; see Button and TextInput for what a press and a release do, and Panel for what alpha 0,
 // non-interactable and non-blocking panels do. Inactive objects take part in nothing. The pointer
-// is not consumed: the board reads the raw pointer itself.
+// is not consumed: the board reads the game's pointer itself, which an open panel holds from it
+// (Panel::HoldPointer) while the canvases go on reading the device's.
 #include <array>
 #include <utility>
 

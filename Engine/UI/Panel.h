@@ -12,8 +12,15 @@
 // but its buttons and text inputs do not react and show their disabled look. A panel that does
 // not block the pointer lets it through its widgets to whatever is under them.
 // A disabled Panel component has no effect.
+//
+// An open panel can hold the pointer (HoldPointer): the game under the interface, the board, then
+// reads no touch, while the interface's widgets, the panel's own buttons among them, go on reading
+// it (PointerCapture.h, CaptureReach::Game). A panel gives the pointer back when it is disabled,
+// made inactive or destroyed; a copy starts without holding it.
 #include "Engine/Assets/Fields.h"
 #include "Engine/Core/Component.h"
+#include "Engine/Core/NotCopied.h"
+#include "Engine/Input/PointerCapture.h"
 
 namespace Engine::UI {
 
@@ -25,12 +32,21 @@ public:
 
     // The same scale on every axis.
     void SetScale(float scale);
+    // Takes the pointer from the game while the panel is active, or gives it back.
+    void HoldPointer(bool hold);
+    bool HoldsPointer() const { return capture.Held(); }
 
     static constexpr auto Describe() {
         return Engine::Describe<Panel>("Panel", Field("alpha", &Panel::alpha),
                                        Field("interactable", &Panel::interactable),
                                        Field("blocksPointer", &Panel::blocksPointer));
     }
+
+protected:
+    void OnDisable() override;
+
+private:
+    NotCopied<PointerCapture, CaptureReach::Game> capture;
 };
 
 }  // namespace Engine::UI

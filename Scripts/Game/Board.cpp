@@ -19,7 +19,6 @@
 #include "Engine/Physics/CircleCollider2D.h"
 #include "Engine/Physics/Physics2D.h"
 #include "Engine/Render/Camera.h"
-#include "Engine/UI/Canvas.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/LevelView.h"
 #include "Scripts/Game/TokenView.h"
@@ -322,13 +321,6 @@ bool Board::IsTouchingBoard() const {
     return Engine::Input::GetMouseButton(0);
 }
 
-// A button or an open panel over the board takes the pointer: a drag begun there is theirs.
-bool Board::StartsOnInterface() const {
-    const Engine::Vector2 screen =
-        Engine::Input::TouchSupported() ? Engine::Input::GetTouch(0).position : Engine::Input::MousePosition();
-    return Engine::UI::Canvas::WidgetAt(screen) != nullptr;
-}
-
 Engine::Vector2 Board::GetWorldPointerPosition() {
     Engine::Vector2 screen;
     if (Engine::Input::TouchSupported()) {
@@ -389,9 +381,8 @@ void Board::ProcessTouchingCells() {
             walkDrag = drag;
             waypointCount = 0;
             prevPointer = pointer;
-            interfaceDrag = StartsOnInterface();
         }
-        if (!interfaceDrag) WalkTo(pointer);
+        WalkTo(pointer);
         return;
     }
     walking = false;

@@ -170,7 +170,6 @@ private:
     // Selection.
     void ProcessTouchingCells();
     bool IsTouchingBoard() const;
-    bool StartsOnInterface() const;
     Engine::Vector2 GetWorldPointerPosition();
     // Tells one drag from the next: a new touch or a new press of the button.
     std::uint32_t CurrentDrag() const;
@@ -216,7 +215,6 @@ private:
     Engine::NotCopied<bool> walking;
     // The token last nudged during this drag.
     Engine::NotCopied<Engine::Handle<TokenView>> nudged;
-    Engine::NotCopied<bool> interfaceDrag;  // the walk's drag began on the interface, which keeps it
     Engine::NotCopied<Engine::Handle<TokenView>> previouslyTouchedToken;
     Engine::NotCopied<Engine::AssetPtr<BoardConfiguration>> currentConfiguration;
     Engine::NotCopied<std::vector<Engine::Handle<TokenView>>> tokens;

@@ -20,9 +20,12 @@ PanelPose PanelPose::Between(PanelPose from, PanelPose to, float weight) {
 
 namespace {
 // A showing panel is made active with every pose it writes: a hide routine on the same panel that
-// ends first deactivates it, and the show, which ends last, must still leave it visible.
+// ends first deactivates it, and the show, which ends last, must still leave it visible. A shown
+// panel keeps the pointer from the board under it; one leaving gives it back at once, and of two
+// routines on one panel the one started last holds it or not.
 void Apply(Engine::UI::Panel& panel, PanelPose pose, bool shown) {
     if (shown) panel.gameObject().SetActive(true);
+    panel.HoldPointer(shown);
     panel.alpha = pose.alpha;
     panel.SetScale(pose.scale);
 }

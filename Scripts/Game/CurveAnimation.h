@@ -48,7 +48,8 @@ struct PanelPose {
 // panel with `animation`'s timing. The first frame's weight is written at once, inside the start;
 // the end pose is written when the animation is over. `animation` must outlive the routine: keep it
 // in the component that starts the routine, which owns the routine. Two routines on one panel run
-// side by side, and the one that ends last leaves its end pose.
+// side by side, and the one that ends last leaves its end pose. A panel holds the pointer from the
+// game from the start of its show to the start of its hide (Panel::HoldPointer).
 Engine::Routine AnimatePanel(Engine::Handle<Engine::UI::Panel> panel, const CurveAnimation& animation, bool shown);
 
 }  // namespace Game

@@ -14,6 +14,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Handle.h"
 #include "Engine/Core/Math.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/Core/Routine.h"
 #include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/SpriteRenderer.h"
@@ -115,11 +116,13 @@ private:
     Engine::Vector3 defaultScale = Engine::Vector3::One();
     Engine::Vector3 spriteScale = Engine::Vector3::One();  // the picture's authored size
     Engine::Handle<Engine::GameObject> root;
-    int prefabId = 0;
-    bool inUse = false;
-    bool isSelected = false;
-    bool onBoard = false;
-    bool nudging = false;
+    // A copy of a live token belongs to no pool and no board, and is neither selected nor shaking:
+    // its nudge routine stays with the original.
+    Engine::NotCopied<int> prefabId;
+    Engine::NotCopied<bool> inUse;
+    Engine::NotCopied<bool> isSelected;
+    Engine::NotCopied<bool> onBoard;
+    Engine::NotCopied<bool> nudging;
 };
 
 // The two entry points of the token-view pools.

@@ -48,7 +48,9 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::SetActive(const Engine::Handle<Engine::UI::Panel>& panel, bool active) {
-    if (panel) panel->gameObject().SetActive(active);
+    if (!panel) return;
+    panel->gameObject().SetActive(active);
+    panel->HoldPointer(active);
 }
 
 void UIManager::OnPhaseChanged(GamePhase phase) {

@@ -87,8 +87,8 @@ IStatefulEvent<bool>& AdmobAdsManager::BannerShown() { return core->bannerShown;
 void AdmobAdsManager::ShowRewardedInterstitial() { core->ShowRewardedInterstitial(); }
 bool AdmobAdsManager::IsRewardedInterstitialReady() { return core->IsRewardedInterstitialReady(); }
 
-const AdmobConfig* AdmobAdsManager::Config() const {
-    return core->state.WithLock([](const AdsState& s) { return s.config.get(); });
+Engine::AssetPtr<AdmobConfig> AdmobAdsManager::Config() const {
+    return core->state.WithLock([](const AdsState& s) { return s.config; });
 }
 const AdsConfig& AdmobAdsManager::AndroidTestConfig() const { return core->androidTestConfig; }
 const AdsConfig& AdmobAdsManager::IOSTestConfig() const { return core->iOSTestConfig; }

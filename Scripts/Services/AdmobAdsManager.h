@@ -169,8 +169,9 @@ public:
     void ShowRewardedInterstitial();
     bool IsRewardedInterstitialReady();
 
-    // The configuration Init loaded; nullptr before Init.
-    const AdmobConfig* Config() const;
+    // The configuration Init loaded, shared with the service so that it stays whole however long
+    // the caller keeps it, across a later Init too; empty before Init.
+    Engine::AssetPtr<AdmobConfig> Config() const;
     const AdsConfig& AndroidTestConfig() const;
     const AdsConfig& IOSTestConfig() const;
 

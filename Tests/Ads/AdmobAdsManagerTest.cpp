@@ -163,6 +163,14 @@ TEST_F(AdsService, AMissingConfigurationIsAnErrorAndTheDefaultsOfANewOneApply) {
     EXPECT_TRUE(ads->IsBannerEnabled());
     ASSERT_EQ(Loads(AdFormat::Rewarded).size(), 1u);
     EXPECT_EQ(Loads(AdFormat::Rewarded)[0].adUnitId, AndroidRewarded);
+
+    // A second Init makes a new configuration of its own; the one handed out before stays whole.
+    const auto first = ads->Config();
+    ASSERT_NE(first, nullptr);
+    ads->Init();
+    EXPECT_NE(ads->Config(), first);
+    EXPECT_TRUE(first->showBanner);
+    EXPECT_EQ(first->rewardedCacheSize, 3);
 }
 
 TEST_F(AdsService, EditorRunsLoadNothingRewardAtOnceAndRefuseInterstitials) {

@@ -77,5 +77,44 @@ TEST_F(LiveCopies, ACopyOfTheControllerAndPictureInPlayStartsLikeNewOnes) {
     EXPECT_EQ(copiedPicture.fillSound, picture->fillSound);
 }
 
+TEST_F(LiveCopies, ACopyOfATokenInAChainBelongsToNoPoolOrBoardAndIsNotShaking) {
+    LoadGame();
+    Play({"RRB", "BBR", "RRB"}, {"Red", "Blue"});
+    Touch(Vector2Int{0, 0});
+    Frames(2);
+    Game::TokenView& token = At({0, 0});
+    token.Nudge();
+    ASSERT_TRUE(token.IsSelected() && token.IsOnBoard() && token.IsInUse() && token.IsNudging());
+    ASSERT_NE(token.PrefabId(), 0);
+
+    const Game::TokenView& copied = CopyOf(token);
+    EXPECT_FALSE(copied.IsInUse()) << "no pool handed it out";
+    EXPECT_EQ(copied.PrefabId(), 0);
+    EXPECT_FALSE(copied.IsOnBoard());
+    EXPECT_FALSE(copied.IsSelected());
+    EXPECT_FALSE(copied.IsNudging()) << "the shake's routine stayed with the original; a copy could never shake";
+    EXPECT_EQ(copied.Config(), token.Config()) << "it keeps its kind, as it keeps its look";
+    EXPECT_EQ(copied.nudgeDistance, token.nudgeDistance);
+}
+
+TEST_F(LiveCopies, ACopyOfAPictureWhoseFillEffectHasBurstStartsWithoutItsParticles) {
+    LoadGame();
+    Play({"RRR", "BBB", "RRR"}, {"Red", "Blue"});
+    Game::LevelView* picture = manager->CurrentLevelView();
+    ASSERT_NE(picture, nullptr);
+    Engine::ParticleEffect* effect = picture->fillEffect.Get();
+    ASSERT_NE(effect, nullptr);
+    effect->Play();
+    ASSERT_GT(effect->ParticleCount(), 0);
+
+    const Game::LevelView& copiedPicture = CopyOf(*picture);
+    const Engine::ParticleEffect* copiedEffect = copiedPicture.fillEffect.Get();
+    ASSERT_NE(copiedEffect, nullptr);
+    ASSERT_NE(copiedEffect, effect);
+    EXPECT_EQ(copiedEffect->ParticleCount(), 0) << "the original's burst would show twice, in the same place";
+    EXPECT_FALSE(copiedEffect->IsAlive());
+    EXPECT_EQ(copiedEffect->count, effect->count);
+}
+
 }  // namespace
 }  // namespace PlayTest

@@ -2,7 +2,10 @@
 // frame, and the panels and their buttons in the game scene.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
+
+#include "Engine/Input/PointerCapture.h"
 
 #include "Tests/GameUI/UIRig.h"
 
@@ -250,6 +253,83 @@ public:
 private:
     int& interstitials;
 };
+
+// Every panel of the game holds the pointer from the board under it while it is up: a finger on
+// the board reaches the interface only, the panel's own button still works, and the panel gives
+// the pointer back as it leaves.
+TEST_F(ScenePanels, EveryOpenPanelKeepsTheBoardFromThePointerAndItsOwnButtonsWork) {
+    struct Row {
+        const char* panel;
+        int storedLevels;
+        std::function<void()> show;
+        const char* closeButton;  // the panel's own button that sends it away
+        bool uncoversTheGame;     // nothing else holds the pointer once it has gone
+    };
+    const auto play = [this] {
+        Tap("Interface/Start Panel/Card/Play Button");
+        Seconds(1);
+    };
+    const Row rows[] = {
+        {"Interface/Start Panel", 0, [] {}, "Interface/Start Panel/Card/Play Button", true},
+        {"Interface/Level Complete Panel", 0,
+         [&] {
+             play();
+             manager->CompleteLevel();
+         },
+         "Interface/Level Complete Panel/Card/Next Button", true},
+        {"Interface/Level Failed Panel", 0,
+         [&] {
+             play();
+             ui->OnPhaseChanged(GamePhase::LevelFailed);
+         },
+         nullptr, true},
+        {"Interface/Rate Prompt/Panel", 9,
+         [&] {
+             play();
+             manager->CompleteLevel();
+         },
+         "Interface/Rate Prompt/Panel/Card/Later Button", false},
+        {"Interface/Settings Panel", 0,
+         [&] {
+             play();
+             Tap("Interface/Gear Button");
+         },
+         "Interface/Settings Panel/Card/Main/Close Button", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.panel);
+        StoreProgress(row.storedLevels, false);
+        LoadGame();
+        row.show();
+        Seconds(0.5);
+        auto* panel = Find(row.panel).GetComponent<Engine::UI::Panel>();
+        ASSERT_TRUE(panel != nullptr && Active(row.panel));
+        EXPECT_TRUE(panel->HoldsPointer());
+
+        input.Live().FingerDown(1, CellOnScreen({1, 1}));
+        Frames(1);
+        EXPECT_EQ(Engine::Input::TouchCount(), 0) << "the game under the panel reads no finger";
+        EXPECT_TRUE(Engine::Input::PointerHeld()) << "the interface still does";
+        input.Live().FingerUp(1);
+        Frames(1);
+
+        // The failed panel's retry needs a failed level; the phase change sends it away.
+        if (row.closeButton != nullptr)
+            Tap(row.closeButton);
+        else
+            ui->OnPhaseChanged(GamePhase::Playing);
+        Seconds(0.5);
+        EXPECT_FALSE(panel->HoldsPointer());
+        EXPECT_FALSE(Active(row.panel)) << "its own button sent it away";
+        if (!row.uncoversTheGame) continue;
+        EXPECT_FALSE(Engine::PointerCapture::Any());
+        input.Live().FingerDown(1, CellOnScreen({1, 1}));
+        Frames(1);
+        EXPECT_EQ(Engine::Input::TouchCount(), 1) << "the board reads the pointer again";
+        input.Live().FingerUp(1);
+        Frames(1);
+    }
+}
 
 TEST_F(ScenePanels, PressingPlayFadesTheStartPanelOutOverAFullBoard) {
     LoadGame();

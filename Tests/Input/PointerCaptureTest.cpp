@@ -166,6 +166,53 @@ TEST_F(Capture, ATouchThatBeganWhileHeldStaysTheHoldersToItsEnd) {
     }
 }
 
+// An open panel takes the pointer from the game under the interface only: the widgets' pointer and
+// the keys still read the device, until a full-screen overlay takes them as well.
+TEST_F(Capture, APanelsCaptureLeavesTheInterfaceThePointerAndTheKeysUntilAnOverlayTakesThemToo) {
+    for (const Device& device : Devices) {
+        SCOPED_TRACE(device.name);
+        Use(device);
+        const auto gameDown = [] { return Input::TouchSupported() ? Input::TouchCount() > 0 : Input::GetMouseButton(0); };
+        PointerCapture panel(CaptureReach::Game);
+        panel.Hold(true);
+        Frame();
+        Down({40, 50});
+        input.Live().KeyDown(Key::Escape);
+        Frame();
+        EXPECT_TRUE(input.PointerTaken());
+        EXPECT_FALSE(gameDown()) << "the game reads no finger";
+        EXPECT_TRUE(Input::PointerHeld() && Input::PointerPressed()) << "the interface does";
+        EXPECT_EQ(Input::PointerPosition(), (Vector2{40, 50}));
+        EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+        Up();
+        Frame();
+        EXPECT_TRUE(Input::PointerReleased());
+
+        PointerCapture overlay;
+        overlay.Hold(true);
+        Frame();
+        Down({60, 70});
+        input.Live().KeyDown(Key::M);
+        Frame();
+        EXPECT_EQ(Holder(overlay), "held pressed");
+        EXPECT_FALSE(Input::PointerHeld() || Input::PointerPressed()) << "the overlay covers the interface";
+        EXPECT_FALSE(Input::GetKeyDown(Key::M));
+        EXPECT_FALSE(gameDown());
+        Up();
+        Frame();
+        overlay.Hold(false);
+        Frame();
+        Down({80, 90});
+        Frame();
+        EXPECT_TRUE(Input::PointerPressed()) << "the interface has it again under the panel";
+        EXPECT_FALSE(gameDown());
+        Up();
+        Frame();
+        panel.Hold(false);
+        Frame();
+    }
+}
+
 TEST_F(Capture, ThePointerIsTheGamesAgainOnceNoCaptureHoldsIt) {
     Use(Devices[0]);
     auto second = std::make_unique<PointerCapture>();

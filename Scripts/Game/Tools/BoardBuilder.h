@@ -43,6 +43,7 @@
 #include "Engine/Assets/Sprite.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Handle.h"
+#include "Engine/Core/NotCopied.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Keyboard.h"
 #include "Engine/UI/Label.h"
@@ -170,23 +171,27 @@ private:
         return static_cast<std::size_t>(x) * static_cast<std::size_t>(height) + static_cast<std::size_t>(y);
     }
 
-    std::optional<PaletteEntry> selectedCell;
+    // What the builder made and did in its session: its buttons (which its set-up and loads
+    // destroy), the board drawn and its history. A copy starts a session of its own with none of
+    // them, so its set-up never destroys the original's buttons.
+    Engine::NotCopied<std::optional<PaletteEntry>> selectedCell;
     // width x height cells, column x then row y; none until a board is loaded.
-    std::optional<std::vector<BuilderCell>> board;
-    std::vector<PaletteEntry> palette;
-    std::vector<Engine::Handle<Engine::UI::Button>> boardButtons;
-    std::string message;
+    Engine::NotCopied<std::optional<std::vector<BuilderCell>>> board;
+    Engine::NotCopied<std::vector<PaletteEntry>> palette;
+    Engine::NotCopied<std::vector<Engine::Handle<Engine::UI::Button>>> boardButtons;
+    Engine::NotCopied<std::string> message;
     // The name a first Save found taken, and the edit count then: a second Save replaces it only
     // while both still hold.
-    std::optional<std::pair<std::string, int>> replacePending;
-    // The grid's authored size and position, which every fitting starts from.
+    Engine::NotCopied<std::optional<std::pair<std::string, int>>> replacePending;
+    // The grid's authored size and position, which every fitting starts from. The grid is not the
+    // builder's to copy, so a copy takes over what the original found.
     std::optional<std::pair<Engine::Vector2, Engine::Vector3>> authoredGrid;
-    int edits = 0;
-    std::vector<CellEdit> done;
-    std::vector<CellEdit> undone;
-    std::vector<Engine::UI::Shortcut> shortcuts;  // taken from the keyboard each frame
+    Engine::NotCopied<int> edits;
+    Engine::NotCopied<std::vector<CellEdit>> done;
+    Engine::NotCopied<std::vector<CellEdit>> undone;
+    Engine::NotCopied<std::vector<Engine::UI::Shortcut>> shortcuts;  // taken from the keyboard each frame
     // The stored board last loaded or saved, whose levels levelsLabel lists.
-    std::string loadedName;
+    Engine::NotCopied<std::string> loadedName;
 };
 
 }  // namespace Game::Tools
