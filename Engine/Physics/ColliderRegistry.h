@@ -1,5 +1,6 @@
 #pragma once
 // The list the overlap query walks: every enabled collider on an active object. Physics-internal.
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <vector>
@@ -31,7 +32,8 @@ struct ColliderRegistry {
     }
 
     void Made() {
-        colliders.reserve(++made);
+        // Doubling, as push_back would: a pool filled with hundreds of tokens grows the list a few times.
+        if (++made > colliders.capacity()) colliders.reserve(std::max(made, 2 * colliders.capacity()));
         hits.reserve(colliders.capacity());  // a query then never allocates, however many overlap
     }
     void Gone() { --made; }
