@@ -66,7 +66,8 @@ void LevelView::ReserveForTokens(Engine::RoutineFrames& frames, int tokens, floa
     if (Engine::ParticleEffect* effect = fillEffect.Get()) {
         // Each token bursts once and a burst lives `lifetime`; two more for arrivals that share a
         // frame at either end of that span.
-        const float perLife = gapSeconds > 0 ? std::ceil(effect->lifetime / gapSeconds) + 2 : static_cast<float>(tokens);
+        const float perLife =
+            gapSeconds > 0 ? std::ceil(effect->lifetime / gapSeconds) + 2 : static_cast<float>(tokens);
         effect->ReserveBursts(static_cast<int>(std::min(perLife, static_cast<float>(tokens))));
     }
 }
