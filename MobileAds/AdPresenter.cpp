@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -65,6 +67,15 @@ void Text(Engine::DrawContext& context, std::string text, float pixels, Engine::
     if (pixels < 2) return;
     context.List().AddText(
         {std::move(text), static_cast<int>(std::lround(std::min(pixels, 512.0f))), color, origin, pivot, 0});
+}
+
+// Written from a buffer on the stack, not a string: these lines come in frames of play, which ask
+// for no memory. (A line longer than the buffer's own room would still take some.)
+template <class... Args>
+void LogInfo(fmt::format_string<Args...> format, Args&&... args) {
+    fmt::memory_buffer line;
+    fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+    Engine::Log::Info({line.data(), line.size()});
 }
 
 std::string_view FormatName(AdFormat format) {
@@ -131,8 +142,7 @@ void AdPresenter::Update() {
         if (ad.id != onScreenId) {
             onScreenId = ad.id;
             secondsOnScreen = 0;
-            Engine::Log::Info(
-                fmt::format("MobileAds: test ad on screen: {0} \"{1}\"", FormatName(ad.format), ad.adUnitId));
+            LogInfo("MobileAds: test ad on screen: {0} \"{1}\"", FormatName(ad.format), ad.adUnitId);
         } else {
             secondsOnScreen += Engine::Time::UnscaledDeltaTime();
         }
@@ -140,7 +150,7 @@ void AdPresenter::Update() {
             network->GrantReward();
         if (capture.PointerPressed() && AdLayout::CloseButton(width, height).Contains(capture.PointerPosition()) &&
             network->Close())
-            Engine::Log::Info(fmt::format("MobileAds: test ad closed after {0:.2f} s", secondsOnScreen));
+            LogInfo("MobileAds: test ad closed after {0:.2f} s", secondsOnScreen);
         network->Screen(screen);
         capture.Hold(screen.fullScreen.has_value());
         return;

@@ -54,6 +54,9 @@ public:
     // A new active child at the end of this object's children, in the same scene or template.
     GameObject& AddChild(std::string childName);
     int ChildCount() const { return static_cast<int>(children.size()); }
+    // Room for that many children, so that objects moved under this one in play (a pool's
+    // tokens under their board) take nothing from the heap.
+    void ReserveChildren(std::size_t count) { children.reserve(count); }
     GameObject& Child(int index) const { return *children.at(static_cast<std::size_t>(index)); }
     // The first direct child of that name that is not destroyed, or nullptr.
     GameObject* FindChild(std::string_view childName) const;

@@ -23,6 +23,11 @@ RoutineScheduler::~RoutineScheduler() {
         if (record.coroutine) record.coroutine.destroy();
 }
 
+void RoutineScheduler::Reserve(std::size_t count) {
+    records.reserve(count + 1);
+    freeRecords.reserve(records.capacity());
+}
+
 RoutineHandle RoutineScheduler::Start(Routine routine, Component& owner) {
     std::uint32_t index;
     if (!freeRecords.empty()) {
@@ -31,6 +36,8 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component& owner) {
     } else {
         index = static_cast<std::uint32_t>(records.size());
         records.push_back({});
+        // Every record can be free at once: ending a routine never grows the free list.
+        freeRecords.reserve(records.capacity());
     }
     Record& record = records[index];
     record.coroutine = routine.Release();

@@ -1,6 +1,7 @@
 #pragma once
 // The world's table of running routines and the passes of the frame that resume them.
 // Game code starts and stops routines through Component; only the world drives the passes.
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
     void StopAll(const Component& owner);
     bool IsRunning(RoutineHandle handle) const;
     int RunningCount() const { return running; }
+    // Room for `count` routines running at once, so that starting and ending them takes nothing
+    // from the heap: made when a level is built, for the busiest moment its play can bring.
+    void Reserve(std::size_t count);
 
     void ResumeFixedStep();
     void ResumeAfterUpdate();

@@ -82,6 +82,16 @@ void World::ForEachActive(Callback&& callback) {
     }
 }
 
+void World::Register(Component& component) {
+    components.push_back(&component);
+    // Every component may wait for its Start at once (a pool's copies taken out together in
+    // play): the queues grow with the component list, when objects are made, not then.
+    if (pendingStarts.capacity() < components.capacity()) {
+        pendingStarts.reserve(components.capacity());
+        startsRunning.reserve(components.capacity());
+    }
+}
+
 void World::RunStarts() {
     while (!pendingStarts.empty()) {
         startsRunning.swap(pendingStarts);

@@ -84,7 +84,7 @@ private:
     friend class Component;
 
     GameObject& AddRoot(std::unique_ptr<GameObject> object);
-    void Register(Component& component) { components.push_back(&component); }
+    void Register(Component& component);
     void QueueStart(Component& component) { pendingStarts.push_back(&component); }
     void QueueFree(GameObject& object) { destroyedObjects.push_back(&object); }
     void QueueFree(Component& component) { destroyedComponents.push_back(&component); }

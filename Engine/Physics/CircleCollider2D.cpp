@@ -8,9 +8,17 @@
 
 namespace Engine {
 
+CircleCollider2D::CircleCollider2D() { ColliderRegistry::Get().Made(); }
+
+CircleCollider2D::CircleCollider2D(const CircleCollider2D& other)
+    : Component(other), radius(other.radius), offset(other.offset) {
+    ColliderRegistry::Get().Made();
+}
+
 CircleCollider2D::~CircleCollider2D() {
     // OnDisable normally took it out already; never leave a dangling entry behind.
     ColliderRegistry::Get().Remove(*this);
+    ColliderRegistry::Get().Gone();
 }
 
 void CircleCollider2D::OnEnable() { ColliderRegistry::Get().Add(*this); }

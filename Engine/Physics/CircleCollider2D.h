@@ -19,9 +19,9 @@ public:
     float radius = 0.5f;
     Vector2 offset{};
 
-    CircleCollider2D() = default;
+    CircleCollider2D();
     // A copy starts outside the list; its own OnEnable adds it.
-    CircleCollider2D(const CircleCollider2D& other) : Component(other), radius(other.radius), offset(other.offset) {}
+    CircleCollider2D(const CircleCollider2D& other);
     ~CircleCollider2D() override;
 
     Vector2 WorldCenter() const;

@@ -27,6 +27,10 @@ void ParticleEffect::Stop() { repeating = false; }
 
 void ParticleEffect::Clear() { particles.clear(); }
 
+void ParticleEffect::ReserveBursts(int bursts) {
+    particles.reserve(static_cast<std::size_t>(std::max(count, 0)) * static_cast<std::size_t>(std::max(bursts, 0)));
+}
+
 void ParticleEffect::Burst() {
     if (lifetime <= 0) return;
     const Vector2 from = gameObject().Position().XY();

@@ -40,6 +40,9 @@ public:
     void Stop();
     // Removes every live particle.
     void Clear();
+    // Room for that many bursts alive at once (two are made room for when the effect wakes), for
+    // an effect played faster than its particles die: its bursts in play then allocate nothing.
+    void ReserveBursts(int bursts);
     // Particles are alive, or a looping effect is playing.
     bool IsAlive() const { return repeating || !particles.empty(); }
     int ParticleCount() const { return static_cast<int>(particles.size()); }

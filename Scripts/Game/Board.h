@@ -35,6 +35,7 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Core/NotCopied.h"
 #include "Engine/Core/Routine.h"
+#include "Engine/Core/RoutineFrames.h"
 #include "Engine/Physics/CircleCollider2D.h"
 #include "Engine/Render/Camera.h"
 #include "Scripts/Game/BoardChains.h"
@@ -91,6 +92,11 @@ public:
     bool useColumnScan = false;
 
     bool IsApplyingSelection() const { return isApplyingSelection; }
+    // The longest chain the built board allows: every token of its visible rows.
+    int LongestChain() const { return columns * (rows / 2); }
+    // Makes ready, while a level is built, the frames of collecting `chain` tokens: the collection,
+    // and each token's flight and fade.
+    void ReserveForChain(Engine::RoutineFrames& frames, int chain);
     // The chain, in the order of touching; the last entry is its end.
     const std::vector<Engine::Handle<TokenView>>& Selection() const { return selection; }
     // Every token standing on the board, static ones included, in the order they were added.

@@ -159,7 +159,22 @@ void GameManager::Begin(const Engine::AssetPtr<Level>& level) {
 
     phase.Set(GamePhase::Playing);
     if (board) board->Build(level->board);
+    ReserveForPlay();
     OnLevelStarted.Raise(*level);
+}
+
+// The busiest moment is the longest chain flying into the picture while the one before it still
+// fills and fades: its routines, their frames and the fill effect's bursts are made room for here,
+// so that play takes nothing from the heap.
+void GameManager::ReserveForPlay() {
+    LevelView* picture = currentLevelView.Get();
+    if (!board || picture == nullptr) return;
+    const int chain = board->LongestChain();
+    Engine::RoutineFrames frames;
+    board->ReserveForChain(frames, chain);
+    picture->ReserveForTokens(frames, 2 * chain, board->minCellUsageDelay);
+    Engine::RoutineScheduler& routines = Engine::World::Current().Routines();
+    routines.Reserve(static_cast<std::size_t>(routines.RunningCount()) + frames.Count());
 }
 
 void GameManager::CompleteLevel() {

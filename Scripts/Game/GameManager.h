@@ -106,6 +106,8 @@ protected:
     void OnApplicationQuit() override;
 
 private:
+    // Makes room, once the level is built, for the busiest moment of its play.
+    void ReserveForPlay();
     static Engine::AssetPtr<GameSettings> CurrentSettingsOf(const GameManager& manager);
     // The list position StartGame plays; never outside the list.
     int ChooseLevelPosition();

@@ -1,6 +1,7 @@
 #include "Scripts/Game/LevelView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -53,6 +54,22 @@ Engine::Vector3 LevelView::CurrentTokenTargetPoint() const {
 void LevelView::AddToken(TokenView& token) {
     token.FadeOut();
     StartRoutine(Fill(token.Config() ? token.Config()->fillAmount : 0));
+}
+
+void LevelView::ReserveForTokens(Engine::RoutineFrames& frames, int tokens, float gapSeconds) {
+    for (int i = 0; i < tokens; ++i) frames.Add(Fill(0));
+    if (LevelElement* element = currentElement.Get()) {
+        for (int i = 0; i < tokens; ++i) frames.Add(element->Fill(0));
+        for (std::size_t i = 0; i < elements.size(); ++i) frames.Add(element->Reveal());
+    }
+    frames.Add(Complete());
+    if (Engine::ParticleEffect* effect = fillEffect.Get()) {
+        // Each token bursts once and a burst lives `lifetime`; two more for arrivals that share a
+        // frame at either end of that span.
+        const float perLife =
+            gapSeconds > 0 ? std::ceil(effect->lifetime / gapSeconds) + 2 : static_cast<float>(tokens);
+        effect->ReserveBursts(static_cast<int>(std::min(perLife, static_cast<float>(tokens))));
+    }
 }
 
 Engine::Routine LevelView::Fill(int amount) {

@@ -18,6 +18,7 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Core/NotCopied.h"
 #include "Engine/Core/Routine.h"
+#include "Engine/Core/RoutineFrames.h"
 #include "Engine/Render/ParticleEffect.h"
 #include "Scripts/Game/LevelElement.h"
 
@@ -47,6 +48,10 @@ public:
     void AddToken(TokenView& token);
     // One token's fill. Everything but the waits happens in its first step.
     Engine::Routine Fill(int amount);
+    // Makes ready, while the level is built, for `tokens` tokens arriving at least `gapSeconds`
+    // apart and filling while the ones before them still do: the frames of their fills and of the
+    // reveals, and room in the fill effect for every burst alive at once.
+    void ReserveForTokens(Engine::RoutineFrames& frames, int tokens, float gapSeconds);
 
     LevelElement* CurrentElement() const { return currentElement.Get(); }
     // Not yet revealed, in ascending Order; the first is the current one.

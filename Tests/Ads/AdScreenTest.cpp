@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Engine/Core/Log.h"
+#include "Engine/Core/World.h"
 #include "Engine/Render/DrawList.h"
 #include "Engine/Render/FrameBuilder.h"
 #include "MobileAds/AdPresenter.h"
@@ -12,6 +14,7 @@
 #include "MobileAds/RewardedAd.h"
 #include "MobileAds/TestAdViewer.h"
 #include "Tests/Ads/AdsTesting.h"
+#include "Tests/Support/AllocationCount.h"
 
 namespace {
 
@@ -193,6 +196,29 @@ TEST_F(AdScreen, TheViewerWaitsForARewardedAdsRewardBeforeClosingIt) {
     for (int frame = 0; frame < 600 && viewer.Update(); ++frame) Frame(Step);
     EXPECT_EQ(rewards, 1);
     EXPECT_FALSE(network->Screen().fullScreen.has_value());
+}
+
+// The frame a test ad comes on screen says so in the log; on a phone that frame is play, so the
+// line is written without asking for memory. Manual timing: the network's own delivery of the show
+// happens in the test, before that frame; and no log capture, which keeps its lines as strings.
+TEST(AdPresenter, TheFrameATestAdComesOnScreenAsksForNoMemory) {
+    Engine::World world;
+    Engine::Screen::SetSize(540, 960);
+    MobileAds::AdNetwork network({}, Timing::Manual);
+    MobileAds::Initialize({});
+    world.Step(Step);
+    auto ad = MobileAds::InterstitialAd::Create("unit-7");  // short enough to need no memory itself
+    ad->Load({});
+    ASSERT_TRUE(network.Fill(network.Pending()[0].id));
+    ad->Show();
+    world.Step(Step);
+    ASSERT_TRUE(network.Present(network.Pending()[0].id));
+    { const Engine::LogCapture first; }  // the log makes its lock and its list of captures at first use
+    const long long before = TestSupport::ThreadAllocations();
+    world.Step(Step);
+    EXPECT_EQ(TestSupport::ThreadAllocations() - before, 0);
+    ASSERT_NE(MobileAds::AdPresenter::Live(), nullptr);
+    EXPECT_TRUE(MobileAds::AdPresenter::Live()->Shown().fullScreen.has_value());
 }
 
 TEST_F(AdScreen, TheCloseButtonSitsInTheTopRightCornerAtAnyScreenSize) {

@@ -6,7 +6,9 @@
 
 #include "Engine/Core/FramePool.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/RoutineFrames.h"
 #include "Engine/Core/World.h"
+#include "Tests/Support/AllocationCount.h"
 
 using namespace Engine;
 
@@ -286,4 +288,30 @@ TEST(RoutineFramePool, ABusierMomentThanEverBeforeTakesFewHeapAllocations) {
     for (int i = 0; i < 64; ++i) frames[static_cast<std::size_t>(i)] = Engine::FramePool::Allocate(Size);
     EXPECT_LE(Engine::FramePool::GetStats().heapAllocations - before, 4u) << "freed frames are used again";
     for (void* frame : frames) Engine::FramePool::Free(frame, Size);
+}
+
+namespace {
+struct RoutineOwner : Engine::Component {};
+Engine::Routine OneFrame() { co_await Engine::NextFrame{}; }
+}  // namespace
+
+// What a level makes room for when it is built: that many routines at once, more than ever ran
+// before, then start, wait and end with no frame and no table entry taken from the heap.
+TEST(RoutineReserve, AsManyRoutinesAtOnceAsWereMadeRoomForRunWithoutAskingForMemory) {
+    Engine::World world;
+    auto& owner = Engine::GameObject::Create("Owner").AddComponent<RoutineOwner>();
+    world.Step(0.02);
+    constexpr int Count = 300;
+    {
+        Engine::RoutineFrames frames(Count);
+        for (int i = 0; i < Count; ++i) frames.Add(OneFrame());
+        world.Routines().Reserve(static_cast<std::size_t>(world.Routines().RunningCount()) + frames.Count());
+    }
+    const long long before = TestSupport::ThreadAllocations();
+    for (int i = 0; i < Count; ++i) owner.StartRoutine(OneFrame());
+    EXPECT_EQ(world.Routines().RunningCount(), Count);
+    world.Step(0.02);
+    world.Step(0.02);
+    EXPECT_EQ(world.Routines().RunningCount(), 0);
+    EXPECT_EQ(TestSupport::ThreadAllocations() - before, 0);
 }

@@ -14,8 +14,10 @@
 #include "Scripts/Game/GameSave.h"
 #include "Scripts/Game/GameSettings.h"
 #include "Scripts/Game/Level.h"
+#include "Scripts/Game/LevelView.h"
 #include "Scripts/Game/Token.h"
 #include "Scripts/Services/AdmobConfig.h"
+#include "Tests/Support/TempFolder.h"
 
 using namespace Game;
 using Engine::Resources;
@@ -159,6 +161,42 @@ TEST_F(GameContent, ViewIsTheLevelViewOnTheRootOfTheLevelsPictureTemplate) {
 
     Resources::UnloadAll();
     EXPECT_EQ(view->gameObject().Name(), "Level 1") << "the view keeps its template alive";
+}
+
+// A level begun again takes its picture from what was read the first time: the file is not read
+// again, so changing or removing it in between changes nothing. Read afresh, the same files give
+// the messages they always gave.
+TEST(GameContentCache, APictureTemplateIsReadFromItsFileOnceAndAFreshReadReportsAsBefore) {
+    RegisterComponents();
+    const std::filesystem::path previousRoot = Resources::Root();
+    const TestSupport::TempFolder content("linkpaint-pictures");
+    std::filesystem::copy(std::filesystem::path(__FILE__).parent_path() / "Fixtures" / "Resources", content.Path(),
+                          std::filesystem::copy_options::recursive);
+    Resources::SetRoot(content.Path());
+    const auto level = Resources::Load<Level>("Levels/Level 1");
+    ASSERT_NE(level, nullptr);
+    const LevelView* first = level->View().get();
+    const auto file = content / "Prefabs/Levels/Level 1.json";
+
+    Engine::LogCapture log;
+    content.Write("Prefabs/Levels/Level 1.json", "{ not a template");
+    EXPECT_EQ(level->View().get(), first) << "a changed file";
+    std::filesystem::remove(file);
+    EXPECT_EQ(level->View().get(), first) << "a removed file";
+    EXPECT_TRUE(log.Lines().empty());
+
+    Resources::UnloadAll();
+    try {
+        level->View();
+        ADD_FAILURE() << "the template's file is gone";
+    } catch (const Engine::InvalidPathException& error) {
+        EXPECT_STREQ(error.what(), "Level 1 not found");
+    }
+    content.Write("Prefabs/Levels/Level 1.json", "{ not a template");
+    EXPECT_THROW(level->View(), Engine::InvalidPathException);
+    ASSERT_EQ(log.Texts(Engine::LogLevel::Error).size(), 1u);
+    EXPECT_THAT(log.Texts(Engine::LogLevel::Error).front(), ::testing::StartsWith("Prefabs/Levels/Level 1.json: "));
+    Resources::SetRoot(previousRoot);
 }
 
 TEST_F(GameContent, ViewOfALevelWithoutAPictureTemplateRaisesAnInvalidPathError) {

@@ -8,6 +8,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
 #include "Engine/Physics/Physics2D.h"
+#include "Tests/Support/AllocationCount.h"
 
 using namespace Engine;
 
@@ -190,3 +191,21 @@ TEST_F(OverlapCircle, ANegativeQueryRadiusIsLoggedAndFindsNothing) {
 }
 
 }  // namespace
+
+// Pools keep their tokens' colliders made and disabled; taking out more at once than ever before
+// must not grow the query's list in the middle of play.
+TEST(ColliderList, EnablingMoreCollidersThanEverBeforeAsksForNoMemory) {
+    World world;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 200; ++i) {
+        GameObject& object = GameObject::Create("Pooled");
+        object.AddComponent<CircleCollider2D>();
+        object.SetActive(false);
+        objects.push_back(&object);
+    }
+    world.Step(0.02);
+    const long long before = TestSupport::ThreadAllocations();
+    for (GameObject* object : objects) object->SetActive(true);
+    EXPECT_EQ(TestSupport::ThreadAllocations() - before, 0);
+    EXPECT_EQ(Physics2D::ColliderCount(), 200);
+}

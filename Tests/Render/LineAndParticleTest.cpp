@@ -156,6 +156,23 @@ TEST_F(Particles, BurstsOfAnEffectThatHasWokenAllocateNothing) {
     EXPECT_EQ(sparks.ParticleCount(), 60);
 }
 
+// A picture's fill effect bursts with every token that reaches it, faster than a burst dies.
+TEST_F(Particles, AnEffectMadeRoomForAsManyBurstsAsOverlapAllocatesNothingPlayedThatFast) {
+    GameObject& object = Object("Puffs");
+    auto& puffs = object.AddComponent<ParticleEffect>();
+    puffs.count = 9;
+    puffs.lifetime = 0.5f;
+    Run(0.05);
+    puffs.ReserveBursts(6);
+    const long long before = TestSupport::heapAllocations.load();
+    for (int i = 0; i < 6; ++i) {
+        puffs.Play();
+        Run(0.05);
+    }
+    EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
+    EXPECT_EQ(puffs.ParticleCount(), 54);
+}
+
 TEST_F(Particles, BurstsLeaveTheGamesRandomSequenceAlone) {
     Random::InitState(7);
     const float first = Random::Value();
