@@ -715,6 +715,33 @@ TEST_F(PromiseConcurrent, HandlesAreMadeAndReleasedOnManyThreadsAtOnce) {
     EXPECT_EQ(all.size(), 2000u) << "every promise handed out has an id of its own";
 }
 
+// Ids are handed out in blocks per thread: threads that recycle far more promises than a block
+// holds, and short-lived threads that take a block and end, still never hand out an id twice.
+TEST_F(PromiseConcurrent, IdsFromThreadsThatRecycleAndEndNeverRepeat) {
+    constexpr int longLived = 4;
+    constexpr int cycles = 3000;
+    constexpr int shortLived = 20;
+    std::vector<std::vector<int>> ids(longLived + shortLived);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < longLived + shortLived; ++t)
+        threads.emplace_back([&ids, t] {
+            const int count = t < longLived ? cycles : 5;
+            for (int i = 0; i < count; ++i) {
+                Promise<> promise = Promise<>::Create();
+                ids[t].push_back(promise.Id());
+                promise.Resolve();
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    std::set<int> all;
+    std::size_t handedOut = 0;
+    for (const auto& list : ids) {
+        all.insert(list.begin(), list.end());
+        handedOut += list.size();
+    }
+    EXPECT_EQ(all.size(), handedOut) << "an id was handed out twice";
+}
+
 // Each promise is shared by the main thread, which settles it and lets go, and four threads that
 // subscribe once and let go, so it passes between having one holder and several while callbacks
 // are added: every callback runs once, and the last holder, on whichever thread, recycles it.
