@@ -66,7 +66,7 @@ Registry& TheRegistry() {
 }
 
 // A chunk or two is kept for the next lane that fills one; a burst's chunks beyond that go back.
-constexpr std::size_t SPARE_CHUNKS = 16;
+constexpr std::size_t SPARE_CHUNKS = 1024;
 
 Chunk* TakeChunk() {
     Registry& registry = TheRegistry();
@@ -246,7 +246,7 @@ Lane* NextLane(int count, std::uint64_t end) {
 
 }  // namespace
 
-void Push(std::function<void()> action) {
+void Push(std::function<void()>&& action) {
     if (!threadLane.asked && !threadLane.ending) [[unlikely]]
         AskForLane();
     if (threadLane.own) [[likely]]

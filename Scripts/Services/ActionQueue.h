@@ -32,7 +32,7 @@ inline constinit std::atomic<const LaneCounts*> laneCounts[MAX_LANES + 1] = {};
 }  // namespace detail
 
 // Any thread. Never runs the action; never waits for the main thread.
-void Push(std::function<void()> action);
+void Push(std::function<void()>&& action);
 
 // Main thread only: whether anything has been queued since the last pass took it.
 inline bool HasWork() noexcept {
