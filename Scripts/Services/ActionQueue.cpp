@@ -65,7 +65,8 @@ Registry& TheRegistry() {
     return registry;
 }
 
-// A chunk or two is kept for the next lane that fills one; a burst's chunks beyond that go back.
+// Taken chunks wait for the next lane that fills one, so that a steady stream of actions asks for no
+// memory; beyond this many (2.5 MiB, a burst of a quarter of a million actions) they go back.
 constexpr std::size_t SPARE_CHUNKS = 1024;
 
 Chunk* TakeChunk() {
