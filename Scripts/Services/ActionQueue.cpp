@@ -66,8 +66,8 @@ Registry& TheRegistry() {
 }
 
 // Taken chunks wait for the next lane that fills one, so that a steady stream of actions asks for no
-// memory; beyond this many (2.5 MiB, a burst of a quarter of a million actions) they go back.
-constexpr std::size_t SPARE_CHUNKS = 1024;
+// memory; beyond this many (2.5 MiB, a burst of 65,536 actions) they go back.
+constexpr std::size_t SPARE_CHUNKS = 256;
 
 Chunk* TakeChunk() {
     Registry& registry = TheRegistry();
