@@ -15,6 +15,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Platform.h"
 #include "Engine/Core/World.h"
+#include "Scripts/Services/ActionQueue.h"
 
 namespace Services {
 
@@ -22,98 +23,12 @@ namespace {
 
 // ---- Dispatcher state -------------------------------------------------------------------------
 
-// Read once per frame without the lock; written under it. Sequentially consistent, so a producer's
-// append is visible to the pass that sees the flag.
-std::atomic<bool> queued{false};
 std::atomic<Dispatcher*> instance{nullptr};
 // Empty (no thread) until the first pass of the live dispatcher.
 std::atomic<std::thread::id> mainThread{};
 
-// The queue lock is held only to append one action or to exchange the lists: a few nanoseconds.
-// A waiter spins briefly and then yields, instead of going to sleep in the kernel and having to be
-// woken, which costs far more than the wait itself when many producers queue at once.
-class SpinLock {
-public:
-    void lock() noexcept {
-        int spins = 0;
-        while (locked.exchange(true, std::memory_order_acquire)) {
-            while (locked.load(std::memory_order_relaxed)) {
-                if (++spins < 64)
-                    Pause();
-                else
-                    std::this_thread::yield();
-            }
-        }
-    }
-    void unlock() noexcept { locked.store(false, std::memory_order_release); }
-
-private:
-    static void Pause() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-        asm volatile("yield");
-#endif
-    }
-    std::atomic<bool> locked{false};
-};
-
-// The two lists are made once and exchanged by every pass, so they keep their capacity. Never
-// destroyed: worker threads may still queue while the program exits. The batch sits on a cache
-// line of its own: producers keep writing the lock and the pending list while a batch runs.
-struct Lists {
-    alignas(64) SpinLock lock;
-    std::vector<std::function<void()>> backlog;
-    alignas(64) std::vector<std::function<void()>> actions;
-    Lists() {
-        backlog.reserve(Dispatcher::LIST_CAPACITY);
-        actions.reserve(Dispatcher::LIST_CAPACITY);
-    }
-};
-
-Lists& State() {
-    static Lists& lists = *new Lists;
-    return lists;
-}
-
 // The first pass of a dispatcher takes its thread as the main thread.
 [[gnu::noinline, gnu::cold]] void TakeMainThread() { mainThread.store(std::this_thread::get_id()); }
-
-// A pass that found the flag set: takes what is queued and runs it.
-[[gnu::noinline]] void RunPass() {
-    Lists& lists = State();
-    {
-        std::lock_guard guard(lists.lock);
-        if (lists.actions.empty()) {
-            lists.backlog.swap(lists.actions);
-        } else {
-            // Left over from a pass that threw: those actions were queued first, so they run first.
-            lists.actions.insert(lists.actions.end(), std::make_move_iterator(lists.backlog.begin()),
-                                 std::make_move_iterator(lists.backlog.end()));
-            lists.backlog.clear();
-        }
-        queued.store(false);
-    }
-
-    std::size_t next = 0;
-    try {
-        while (next < lists.actions.size()) {
-            // Moved out first, so that nothing an action does can destroy it while it runs.
-            std::function<void()> action = std::move(lists.actions[next++]);
-            action();
-        }
-    } catch (...) {
-        // (An action that destroyed the dispatcher has emptied the list already.)
-        const std::size_t ran = std::min(next, lists.actions.size());
-        lists.actions.erase(lists.actions.begin(), lists.actions.begin() + static_cast<std::ptrdiff_t>(ran));
-        if (!lists.actions.empty()) {
-            std::lock_guard guard(lists.lock);
-            queued.store(true);
-        }
-        throw;
-    }
-    lists.actions.clear();
-}
 
 // ---- Worker threads for RunAsync --------------------------------------------------------------
 
@@ -221,14 +136,7 @@ bool Dispatcher::IsOnMainThread() {
     return instance.load() != nullptr && mainThread.load() == std::this_thread::get_id();
 }
 
-void Dispatcher::RunOnMainThread(std::function<void()> action) {
-    Lists& lists = State();
-    std::lock_guard guard(lists.lock);
-    lists.backlog.push_back(std::move(action));
-    // Only the first append after a pass writes the flag: the main thread reads it every frame, and
-    // a write per append would take its cache line away from it every time.
-    if (!queued.load(std::memory_order_relaxed)) queued.store(true);
-}
+void Dispatcher::RunOnMainThread(std::function<void()> action) { ActionQueue::Push(std::move(action)); }
 
 void Dispatcher::RunAsync(std::function<void()> action) {
     // Without threads the work waits for the main loop's next pass instead.
@@ -249,12 +157,12 @@ void Dispatcher::Initialize() {
 }
 
 void Dispatcher::Process() {
-    // The idle pass is two loads and a return: the rare work sits in functions of its own, so this
-    // one needs no stack frame and the pass that finds nothing queued costs next to nothing.
+    // The idle pass reads the main thread and each lane's count: the rare work sits in functions of
+    // its own, so the pass that finds nothing queued costs next to nothing.
     if (mainThread.load(std::memory_order_relaxed) == std::thread::id{}) [[unlikely]]
         TakeMainThread();
-    if (queued.load()) [[unlikely]]
-        RunPass();
+    if (ActionQueue::HasWork()) [[unlikely]]
+        ActionQueue::RunPass();
 }
 
 void Dispatcher::Awake() {
@@ -272,17 +180,7 @@ void Dispatcher::OnDestroy() {
     // The queued work belonged to this dispatcher; a dispatcher made later starts empty and takes
     // the main thread again at its first pass.
     mainThread.store(std::thread::id{});
-    std::vector<std::function<void()>> dropped;
-    Lists& lists = State();
-    {
-        std::lock_guard guard(lists.lock);
-        dropped.swap(lists.backlog);
-        lists.backlog.reserve(LIST_CAPACITY);
-        queued.store(false);
-    }
-    lists.actions.clear();
-    // Dropping actions may release promises, which take the pool's lock: outside ours.
-    dropped.clear();
+    ActionQueue::DropAll();
 }
 
 // ---- CoroutineTimer ---------------------------------------------------------------------------

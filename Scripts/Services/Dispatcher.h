@@ -24,10 +24,13 @@ namespace Services {
 // One Dispatcher component, on a "Dispatcher" object that outlives scene changes, runs the pass
 // every frame; everything else is class-wide.
 //
-// Queue discipline: actions run on the main thread in the order their RunOnMainThread calls were
-// made, each once. An action queued while a pass runs (also by an action of that pass) runs in the
-// next frame's pass, so a pass always ends. The lock is held only to append or to exchange the two
-// lists, never while an action runs: producers never wait for a batch, and an action may queue more.
+// Queue discipline (ActionQueue.h): actions run on the main thread each once, in the order their
+// RunOnMainThread calls were made as far as any thread can tell: one thread's in the order it
+// queued them, and an action queued after another thread's call returned (that thread signalled,
+// joined or started this one) after that one; calls made at the same moment by threads that know
+// nothing of each other run in either order. An action queued while a pass runs (also by an action
+// of that pass) runs in the next frame's pass, so a pass always ends. Producers take no lock and
+// never wait for a pass or for each other, and an action may queue more.
 //
 // An action that throws leaves the pass and is logged by the frame loop; the actions behind it are
 // kept, in order, and run first in the next pass.
@@ -59,10 +62,8 @@ public:
     static void Initialize();
 
     // The per-frame pass; the dispatcher component runs it every frame. Main thread only: the first
-    // pass takes its thread as the main thread. An idle pass reads one flag and nothing else.
+    // pass takes its thread as the main thread. An idle pass reads a count per queueing thread.
     static void Process();
-
-    static constexpr std::size_t LIST_CAPACITY = 8;
 
 protected:
     void Awake() override;

@@ -20,7 +20,22 @@ namespace detail {
 
 namespace {
 
-std::atomic<int> autoId{0};
+// Ids come from one shared counter in blocks, one block a thread at a time: a promise recycled on
+// a thread takes the next id of that thread's block without touching the counter, and no two
+// blocks overlap, so ids still never repeat (until the counter wraps around).
+constexpr unsigned ID_BLOCK = 256;
+std::atomic<unsigned> autoId{0};
+
+struct IdBlock {
+    unsigned next;
+    unsigned end;
+};
+constinit thread_local IdBlock idBlock{};
+
+[[gnu::noinline]] void TakeIdBlock() noexcept {
+    idBlock.next = autoId.fetch_add(ID_BLOCK, std::memory_order_relaxed);
+    idBlock.end = idBlock.next + ID_BLOCK;
+}
 
 // The untyped class's own state, made on first use and never destroyed, so that handles released
 // by other static objects while the program ends still find their pool.
@@ -88,7 +103,12 @@ thread_local bool allScratchBusy = false;
 
 }  // namespace
 
-int NextId() noexcept { return autoId.fetch_add(1, std::memory_order_relaxed); }
+int NextId() noexcept {
+    if (idBlock.next == idBlock.end) [[unlikely]]
+        TakeIdBlock();
+    // Past the largest int the ids go on from the smallest, as the counter did.
+    return static_cast<int>(idBlock.next++);
+}
 
 int NoPromiseId() {
     Engine::Log::Error("Promise: Id() of a handle to no promise; a default-made handle refers to nothing");

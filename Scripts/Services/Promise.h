@@ -44,7 +44,9 @@ public:
     IBasePromise(const IBasePromise& other) noexcept : core(other.core) {
         if (core) core->AddReference();
     }
-    IBasePromise(IBasePromise&& other) noexcept : core(std::exchange(other.core, nullptr)) {}
+    IBasePromise(IBasePromise&& other) noexcept : core(std::exchange(other.core, nullptr)) {
+        if (core) core->NoteHandleMade();
+    }
     IBasePromise& operator=(const IBasePromise& other) noexcept {
         IBasePromise copy(other);
         std::swap(core, copy.core);

@@ -73,13 +73,27 @@ public:
     bool HeldByCallerAlone() const noexcept { return references.load(std::memory_order_acquire) == 1; }
     // For a holder only (see above).
     void AddReference() noexcept {
+        NoteHandleMade();
         if (HeldByCallerAlone())
             references.store(2, std::memory_order_relaxed);
         else
             references.fetch_add(1, std::memory_order_relaxed);
     }
     // For whoever holds no handle yet: any thread at once (the shared resolved promise).
-    void AddUnheldReference() noexcept { references.fetch_add(1, std::memory_order_relaxed); }
+    void AddUnheldReference() noexcept {
+        NoteHandleMade();
+        references.fetch_add(1, std::memory_order_relaxed);
+    }
+    // A handle to this promise was copied or moved on this thread (see SettleWatch).
+    void NoteHandleMade() const noexcept;
+    // The settling thread's keep-alive, on a promise whose handles have all stayed on this thread
+    // since it settled alone: no other thread can change the count meanwhile, so no atomic step.
+    void ReleaseUnshared() noexcept {
+        if (references.load(std::memory_order_relaxed) == 2)
+            references.store(1, std::memory_order_relaxed);
+        else
+            ReleaseReference();
+    }
     void ReleaseReference() noexcept {
         if (references.load(std::memory_order_acquire) == 1 || references.fetch_sub(1, std::memory_order_acq_rel) == 1)
             Recycle();
@@ -169,19 +183,51 @@ private:
     PromiseBase& core;
 };
 
+// A promise that settles held by one handle alone cannot be reached by another thread unless a
+// handle to it is made on the settling thread (copied, or moved out of the caller's) while its
+// callbacks run: one handle cannot be used by two threads at once, and only a holder hands one
+// over. The settling thread watches for that, so that letting go of its keep-alive needs no atomic
+// step when nothing left. One watch a thread: a settle inside another's callbacks gives up the outer.
+struct SettleWatch {
+    const PromiseBase* core = nullptr;
+    bool handleMade = false;
+};
+inline constinit thread_local SettleWatch settleWatch{};
+
+inline void PromiseBase::NoteHandleMade() const noexcept {
+    if (settleWatch.core == this) settleWatch.handleMade = true;
+}
+
 // As KeepAlive, and drops the callbacks once the settling run is over (or has thrown).
 class SettleScope {
 public:
-    explicit SettleScope(PromiseBase& core) : core(core) { core.AddReference(); }
+    explicit SettleScope(PromiseBase& core) : core(core), alone(core.HeldByCallerAlone()) {
+        core.AddReference();
+        if (!alone) return;
+        outer = settleWatch;
+        if (outer.core != nullptr) outer.handleMade = true;
+        settleWatch = {&core, false};
+    }
     ~SettleScope() {
         core.DropActions();
-        core.ReleaseReference();
+        if (!alone) {
+            core.ReleaseReference();
+            return;
+        }
+        const bool handleMade = settleWatch.handleMade;
+        settleWatch = outer;
+        if (handleMade)
+            core.ReleaseReference();
+        else
+            core.ReleaseUnshared();
     }
     SettleScope(const SettleScope&) = delete;
     SettleScope& operator=(const SettleScope&) = delete;
 
 private:
     PromiseBase& core;
+    const bool alone;
+    SettleWatch outer;
 };
 
 // Runs a callback list in order, by index, reading the length anew before each step. Empty entries

@@ -176,6 +176,73 @@ TEST_F(DispatcherConcurrent, ManyProducersWhileFramesRunLoseNothing) {
     }
 }
 
+// A token passed from thread to thread, each queueing its turn's actions before handing it on,
+// while frames run: every action queued after the hand-over runs after the actions before it, also
+// when the threads' own queues are read at different moments of a pass.
+TEST_F(DispatcherConcurrent, ActionsQueuedAfterAnotherThreadsCallRunAfterItsActions) {
+    constexpr int threadCount = 4;
+    constexpr int turns = 600;
+    constexpr int perTurn = 3;  // turns of several actions cross the queues' chunks unevenly
+    std::vector<int> seen;      // written only on the main thread
+    std::atomic<int> turn{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back([&, t] {
+            for (int mine = t; mine < turns; mine += threadCount) {
+                while (turn.load(std::memory_order_acquire) != mine) std::this_thread::yield();
+                for (int i = 0; i < perTurn; ++i)
+                    Dispatcher::RunOnMainThread([&seen, value = mine * perTurn + i] { seen.push_back(value); });
+                turn.store(mine + 1, std::memory_order_release);
+            }
+        });
+    while (turn.load() < turns) Frame(0.01);
+    for (std::thread& t : threads) t.join();
+    Frame();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(turns * perTurn));
+    for (int i = 0; i < turns * perTurn; ++i) ASSERT_EQ(seen[i], i) << "action " << i;
+}
+
+// More threads queueing at once than have queues of their own, threads that end and are followed
+// by new ones, and a thread that queues from a thread-local's destructor as it ends: nothing is
+// lost, each thread's actions keep their order, and joined threads' actions keep the join order.
+TEST_F(DispatcherConcurrent, ThreadsThatComeAndGoAndCrowdLoseNothing) {
+    constexpr int crowd = 80;
+    constexpr int perThread = 40;
+    std::vector<std::vector<int>> seen(crowd);  // written only on the main thread
+    std::latch allQueued(crowd);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < crowd; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i) Dispatcher::RunOnMainThread([&seen, t, i] { seen[t].push_back(i); });
+            allQueued.arrive_and_wait();  // every thread alive at once
+        });
+    for (std::thread& t : threads) t.join();
+    Frame();
+    for (int t = 0; t < crowd; ++t) ASSERT_EQ(seen[t].size(), static_cast<std::size_t>(perThread)) << "thread " << t;
+    for (int t = 0; t < crowd; ++t)
+        for (int i = 0; i < perThread; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;
+
+    struct QueuesAtExit {
+        std::string* ran;
+        ~QueuesAtExit() {
+            Dispatcher::RunOnMainThread([ran = ran] { *ran += 'x'; });
+        }
+    };
+    std::string ran;  // written only on the main thread
+    for (int t = 0; t < 100; ++t) {
+        const char name = static_cast<char>('a' + t % 26);
+        std::thread([&ran, name] {
+            static thread_local QueuesAtExit atExit{nullptr};
+            atExit.ran = &ran;
+            Dispatcher::RunOnMainThread([&ran, name] { ran += name; });
+        }).join();
+    }
+    Frame();
+    std::string expected;
+    for (int t = 0; t < 100; ++t) expected += {static_cast<char>('a' + t % 26), 'x'};
+    EXPECT_EQ(ran, expected);
+}
+
 TEST_F(DispatcherConcurrent, WorkerThreadsAreNotTheMainThread) {
     Frame();
     std::promise<bool> onMain;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <set>
@@ -713,6 +714,64 @@ TEST_F(PromiseConcurrent, HandlesAreMadeAndReleasedOnManyThreadsAtOnce) {
     std::set<int> all;
     for (const auto& list : ids) all.insert(list.begin(), list.end());
     EXPECT_EQ(all.size(), 2000u) << "every promise handed out has an id of its own";
+}
+
+// A callback moves the only handle of the promise it settles from to another thread, which copies
+// and lets go of it without pause while the settling call ends: the promise stays alive and
+// settled for as long as that thread holds it, however the two threads' steps fall.
+TEST_F(PromiseConcurrent, AHandleMovedAwayWhileItsPromiseSettlesKeepsItAlive) {
+    constexpr int rounds = 300;
+    int intact = 0;
+    for (int r = 0; r < rounds; ++r) {
+        Promise<> settling = Promise<>::Create();
+        const int id = settling.Id();
+        std::atomic<bool> stop{false};
+        std::atomic<bool> stillIntact{false};
+        std::thread holder;
+        settling.Done([&] {
+            std::latch copying(1);
+            holder = std::thread([&, handle = IPromise<>(std::move(settling))] {
+                copying.count_down();
+                while (!stop.load(std::memory_order_relaxed)) {
+                    const IPromise<> copy = handle;
+                }
+                stillIntact = handle.Id() == id && handle.CurrentState() == PromiseState::Resolved;
+            });
+            copying.wait();
+        });
+        settling.Resolve();
+        stop = true;
+        holder.join();
+        intact += stillIntact ? 1 : 0;
+    }
+    EXPECT_EQ(intact, rounds);
+}
+
+// Ids are handed out in blocks per thread: threads that recycle far more promises than a block
+// holds, and short-lived threads that take a block and end, still never hand out an id twice.
+TEST_F(PromiseConcurrent, IdsFromThreadsThatRecycleAndEndNeverRepeat) {
+    constexpr int longLived = 4;
+    constexpr int cycles = 3000;
+    constexpr int shortLived = 20;
+    std::vector<std::vector<int>> ids(longLived + shortLived);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < longLived + shortLived; ++t)
+        threads.emplace_back([&ids, t] {
+            const int count = t < longLived ? cycles : 5;
+            for (int i = 0; i < count; ++i) {
+                Promise<> promise = Promise<>::Create();
+                ids[t].push_back(promise.Id());
+                promise.Resolve();
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    std::set<int> all;
+    std::size_t handedOut = 0;
+    for (const auto& list : ids) {
+        all.insert(list.begin(), list.end());
+        handedOut += list.size();
+    }
+    EXPECT_EQ(all.size(), handedOut) << "an id was handed out twice";
 }
 
 // Each promise is shared by the main thread, which settles it and lets go, and four threads that
