@@ -10,6 +10,7 @@
 
 #include "Engine/Render/BackendState.h"
 #include "Engine/Render/BlendFill.h"
+#include "Engine/Render/OpaqueCopy.h"
 
 namespace Engine {
 namespace {
@@ -219,17 +220,12 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
         const SDL_Rect onto{onTarget.x + part.x - source.x, onTarget.y + part.y - source.y, part.w, part.h};
         SDL_RenderCopy(renderer, from, &part, &onto);
     };
-    SDL_Texture* middle = solid.w > 0 && solid.h > 0 && source.w == onTarget.w && source.h == onTarget.h
-                              ? OpaqueTwin(texture, scaled, drawnTexels, source, solid, raster)
-                              : nullptr;
-    if (middle == nullptr) {
+    const bool copied = solid.w > 0 && solid.h > 0 && source.w == onTarget.w && source.h == onTarget.h &&
+                        CopySolid(scaled, source, solid, {onTarget.x + solid.x - source.x, onTarget.y + solid.y - source.y},
+                                  color, raster);
+    if (!copied) {
         SDL_RenderCopy(renderer, scaled, &source, &onTarget);
     } else {
-        SDL_SetTextureColorMod(middle, color.r, color.g, color.b);
-        SDL_SetTextureBlendMode(middle, SDL_BLENDMODE_NONE);
-        copy(middle, solid);
-        if (middle == scaled) SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(middle, 255, 255, 255);
         const int right = source.x + source.w, bottom = source.y + source.h;
         copy(scaled, {source.x, source.y, source.w, solid.y - source.y});
         copy(scaled, {source.x, solid.y + solid.h, source.w, bottom - solid.y - solid.h});
@@ -240,19 +236,20 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
     SDL_SetTextureAlphaMod(scaled, 255);
 }
 
-SDL_Texture* RenderBackend::State::OpaqueTwin(SDL_Texture* texture, SDL_Texture* drawn, SDL_Point texels,
-                                              const SDL_Rect& source, const SDL_Rect& solid,
-                                              const RasterTarget& raster) {
-    // Opaque throughout: the texture itself, never blended, so SDL keeps how it copies it.
-    if (solid.x == source.x && solid.y == source.y && solid.w == source.w && solid.h == source.h) return drawn;
-    // Copying a texture's middle and blending its edges makes SDL work out (and note down) its
-    // copying anew at each switch, twice a sprite a frame; a twin that is only ever copied
-    // keeps both ways settled. Twins cost memory, so only middles large enough to be worth it
-    // get one; the others are blended whole, which SDL does quickly for opaque texels.
-    if (std::int64_t{solid.w} * solid.h * LeastTwinShare <
-        std::int64_t{1} * static_cast<int>(raster.size.x) * static_cast<int>(raster.size.y))
-        return nullptr;
-    return scaledTextures->At(texture, texels.x, texels.y, ScaledTextures::Blending::Never);
+bool RenderBackend::State::CopySolid(SDL_Texture* drawn, const SDL_Rect& source, const SDL_Rect& solid, SDL_Point onto,
+                                     SDL_Color color, const RasterTarget& raster) {
+    // A middle with edges around it is copied apart only when it is large: a small one is blended
+    // whole, which SDL does quickly for opaque texels.
+    const bool whole = solid.x == source.x && solid.y == source.y && solid.w == source.w && solid.h == source.h;
+    if (!whole && std::int64_t{solid.w} * solid.h * LeastCopiedShare <
+                      std::int64_t{1} * static_cast<int>(raster.size.x) * static_cast<int>(raster.size.y))
+        return false;
+    if (!surface || SDL_GetRenderTarget(renderer) != nullptr) return false;
+    const SDL_Surface* texels = scaledTextures->Texels(drawn);
+    if (texels == nullptr || !CanCopyOpaque(*texels, *surface)) return false;
+    SDL_RenderFlush(renderer);  // what SDL still holds goes under the copy
+    CopyOpaque(*texels, solid, *surface, onto, color);
+    return true;
 }
 
 SDL_Rect RenderBackend::State::OpaqueTexels(SDL_Texture* texture, bool resampled, SDL_Point drawn,
