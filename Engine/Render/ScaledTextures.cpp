@@ -81,7 +81,7 @@ ScaledTextures::Copy ScaledTextures::Texture(Uint32 format, int width, int heigh
     auto best = spares.end();
     for (auto it = spares.begin(); it != spares.end(); ++it) {
         const std::int64_t held = std::int64_t{it->width} * it->height;
-        if (it->format != format || it->width < wide || it->height < high || held > LargestSpareShare * needed)
+        if (it->format != format || it->width < width || it->height < height || held > LargestSpareShare * needed)
             continue;
         if (best == spares.end() || held < std::int64_t{best->width} * best->height) best = it;
     }
@@ -92,7 +92,7 @@ ScaledTextures::Copy ScaledTextures::Texture(Uint32 format, int width, int heigh
         return taken;
     }
     const std::int64_t size = needed * 4;
-    if (bytes + size > budget) DropSpares(true);
+    if (bytes + size > budget) DropSpares(bytes + size - budget);
     if (bytes + size > budget) return {};
     return NewTexture(format, wide, high);
 }
@@ -141,11 +141,11 @@ void ScaledTextures::Destroy(SDL_Texture* texture, std::int64_t size) {
     bytes -= size;
 }
 
-void ScaledTextures::DropSpares(bool all) {
+void ScaledTextures::DropSpares(std::int64_t room) {
     // Oldest first, as they were given up.
-    std::int64_t over = spareBytes - budget / SpareBudgetShare;
+    std::int64_t over = std::max(room, spareBytes - budget / SpareBudgetShare);
     std::erase_if(spares, [&](const Spare& spare) {
-        if (!all && over <= 0 && frame - spare.held.lastUsed <= SpareFrames) return false;
+        if (over <= 0 && frame - spare.held.lastUsed <= SpareFrames) return false;
         over -= spare.held.bytes;
         spareBytes -= spare.held.bytes;
         Destroy(spare.held.texture, spare.held.bytes);
@@ -184,7 +184,7 @@ void ScaledTextures::EndFrame() {
         if (frame - it->second.lastUsed > IdleFrames) GiveUp(it);
         it = next;
     }
-    DropSpares(false);
+    DropSpares(0);
 }
 
 }  // namespace Engine

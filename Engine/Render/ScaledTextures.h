@@ -38,7 +38,7 @@ public:
     // Texture sides are multiples of this, or of a power of two times it.
     static constexpr int LeastSizeStep = 8;
     // A spare this many times the texels a copy needs, or fewer, is taken for it.
-    static constexpr int LargestSpareShare = 2;
+    static constexpr int LargestSpareShare = 4;
 
     // Sized for a target of targetPixels.
     ScaledTextures(SDL_Renderer* renderer, std::int64_t targetPixels)
@@ -92,8 +92,9 @@ private:
     void GiveUp(Copies::iterator it);
     void Destroy(SDL_Texture* texture, std::int64_t size);
     void AddSpare(Copy copy);
-    // Those not taken for SpareFrames frames, or all; and the oldest past their share.
-    void DropSpares(bool all);
+    // Those not taken for SpareFrames frames, and the oldest while they hold more than their
+    // share of the budget or until room bytes are free.
+    void DropSpares(std::int64_t room);
 
     SDL_Renderer* renderer;
     std::int64_t budget;
