@@ -167,6 +167,9 @@ struct RenderBackend::State {
     static constexpr int LeastCopiedShare = 64;  // of the target's pixels, one in this many
     bool CopySolid(SDL_Texture* drawn, const SDL_Rect& source, const SDL_Rect& solid, SDL_Point onto, SDL_Color color,
                    const RasterTarget& raster);
+    // The texels of texture when what is drawn goes straight onto the off-screen frame, with
+    // what SDL still holds drawn first; nullptr when SDL must draw it.
+    const SDL_Surface* FrameTexels(SDL_Texture* texture);
     // The part of source that is opaque: texels of texture as drawn, drawn.x by drawn.y of them
     // (resampled: a copy of it at another size).
     SDL_Rect OpaqueTexels(SDL_Texture* texture, bool resampled, SDL_Point drawn, const SDL_Rect& source) const;

@@ -1,6 +1,5 @@
 #include "Engine/Render/OpaqueCopy.h"
 
-#include <cstdint>
 #include <cstring>
 
 namespace Engine {
@@ -24,27 +23,13 @@ bool CanCopyOpaque(const SDL_Surface& source, const SDL_Surface& target) {
 }
 
 void CopyOpaque(const SDL_Surface& source, SDL_Rect part, SDL_Surface& target, SDL_Point at, SDL_Color tint) {
-    const SDL_Rect within{0, 0, source.w, source.h}, asked = part;
-    if (!SDL_IntersectRect(&asked, &within, &part)) return;
-    const SDL_Rect wanted{at.x + part.x - asked.x, at.y + part.y - asked.y, part.w, part.h};
-    SDL_Rect onto{};
-    if (!SDL_IntersectRect(&wanted, &target.clip_rect, &onto)) return;
-    const int fromX = part.x + onto.x - wanted.x, fromY = part.y + onto.y - wanted.y;
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
-    const auto* sourceRows = static_cast<const std::uint8_t*>(source.pixels);
-    auto* targetRows = static_cast<std::uint8_t*>(target.pixels);
-    for (int y = 0; y < onto.h; ++y) {
-        const auto* from =
-            reinterpret_cast<const std::uint32_t*>(sourceRows + static_cast<std::ptrdiff_t>(fromY + y) * source.pitch) +
-            fromX;
-        auto* to =
-            reinterpret_cast<std::uint32_t*>(targetRows + static_cast<std::ptrdiff_t>(onto.y + y) * target.pitch) +
-            onto.x;
+    ForEachRow(source, part, target, at, [&](const std::uint32_t* from, std::uint32_t* to, int count) {
         if (white)
-            std::memcpy(to, from, static_cast<std::size_t>(onto.w) * 4);
+            std::memcpy(to, from, static_cast<std::size_t>(count) * 4);
         else
-            TintRow(from, to, onto.w, tint);
-    }
+            TintRow(from, to, count, tint);
+    });
 }
 
 }  // namespace Engine

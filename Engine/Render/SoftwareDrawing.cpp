@@ -11,6 +11,7 @@
 #include "Engine/Render/BackendState.h"
 #include "Engine/Render/BlendFill.h"
 #include "Engine/Render/OpaqueCopy.h"
+#include "Engine/Render/TintedBlend.h"
 
 namespace Engine {
 namespace {
@@ -207,6 +208,16 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
         source.h = std::max(texel(uvFrom.y, uvTo.y, bottom, th) - source.y, 1);
         scaled = texture;
     }
+    // Tinted or faded, drawn here: SDL, which notes how it copies a texture for each way it is
+    // modulated, then sees every texture drawn one way only.
+    const bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    if (!plain && source.w == onTarget.w && source.h == onTarget.h) {
+        if (const SDL_Surface* texels = FrameTexels(scaled); texels != nullptr && CanBlendTinted(*texels, *surface)) {
+            SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+            SDL_GetTextureBlendMode(scaled, &blend);
+            if (blend == SDL_BLENDMODE_BLEND) return BlendTinted(*texels, source, *surface, {onTarget.x, onTarget.y}, color);
+        }
+    }
     SDL_SetTextureColorMod(scaled, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(scaled, color.a);
     // What is opaque of an opaque-coloured image is copied, not blended: over anything it is
@@ -244,12 +255,17 @@ bool RenderBackend::State::CopySolid(SDL_Texture* drawn, const SDL_Rect& source,
     if (!whole && std::int64_t{solid.w} * solid.h * LeastCopiedShare <
                       std::int64_t{1} * static_cast<int>(raster.size.x) * static_cast<int>(raster.size.y))
         return false;
-    if (!surface || SDL_GetRenderTarget(renderer) != nullptr) return false;
-    const SDL_Surface* texels = scaledTextures->Texels(drawn);
+    const SDL_Surface* texels = FrameTexels(drawn);
     if (texels == nullptr || !CanCopyOpaque(*texels, *surface)) return false;
-    SDL_RenderFlush(renderer);  // what SDL still holds goes under the copy
     CopyOpaque(*texels, solid, *surface, onto, color);
     return true;
+}
+
+const SDL_Surface* RenderBackend::State::FrameTexels(SDL_Texture* texture) {
+    if (!surface || SDL_GetRenderTarget(renderer) != nullptr) return nullptr;
+    const SDL_Surface* texels = scaledTextures->Texels(texture);
+    if (texels != nullptr) SDL_RenderFlush(renderer);  // what SDL still holds goes under what is drawn here
+    return texels;
 }
 
 SDL_Rect RenderBackend::State::OpaqueTexels(SDL_Texture* texture, bool resampled, SDL_Point drawn,

@@ -154,3 +154,16 @@ TEST_F(ShownSizeCopies, SpritesGrowingInOneAfterAnotherAskForNoMemoryOnceTheFirs
     EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
     EXPECT_GE(backend->ScaledCount(), 1);
 }
+
+// One image drawn plain, tinted and faded in the same frame, at its own size and larger: SDL
+// noted its copying anew at each switch of modulation, asking for memory every time.
+TEST_F(ShownSizeCopies, AnImageDrawnPlainTintedAndFadedAsksForNoMemoryFrameAfterFrame) {
+    Show({-2.5f, 2.5f, 0}, 1, Color::White());
+    Show({2.5f, 2.5f, 0}, 1, {0.5f, 1, 0.5f, 1});
+    Show({-2.5f, -2.5f, 0}, 1.25f, Color::White());
+    Show({2.5f, -2.5f, 0}, 1.25f, {1, 1, 1, 0.6f});
+    DrawFrames(3);
+    const long long before = TestSupport::heapAllocations.load();
+    DrawFrames(10);
+    EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
+}
