@@ -170,6 +170,8 @@ struct RenderBackend::State {
     // The texels of texture when what is drawn goes straight onto the off-screen frame, with
     // what SDL still holds drawn first; nullptr when SDL must draw it.
     const SDL_Surface* FrameTexels(SDL_Texture* texture);
+    // Likewise, for a blended texture that TintedBlend can draw.
+    const SDL_Surface* TintableTexels(SDL_Texture* texture);
     // The part of source that is opaque: texels of texture as drawn, drawn.x by drawn.y of them
     // (resampled: a copy of it at another size).
     SDL_Rect OpaqueTexels(SDL_Texture* texture, bool resampled, SDL_Point drawn, const SDL_Rect& source) const;

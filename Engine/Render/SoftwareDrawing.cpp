@@ -208,16 +208,11 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
         source.h = std::max(texel(uvFrom.y, uvTo.y, bottom, th) - source.y, 1);
         scaled = texture;
     }
-    // Tinted or faded, drawn here: SDL, which notes how it copies a texture for each way it is
+    // Tinted or faded, blended here: SDL, which notes how it copies a texture for each way it is
     // modulated, then sees every texture drawn one way only.
     const bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
-    if (!plain && source.w == onTarget.w && source.h == onTarget.h) {
-        if (const SDL_Surface* texels = FrameTexels(scaled); texels != nullptr && CanBlendTinted(*texels, *surface)) {
-            SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-            SDL_GetTextureBlendMode(scaled, &blend);
-            if (blend == SDL_BLENDMODE_BLEND) return BlendTinted(*texels, source, *surface, {onTarget.x, onTarget.y}, color);
-        }
-    }
+    const SDL_Surface* tinting =
+        plain || source.w != onTarget.w || source.h != onTarget.h ? nullptr : TintableTexels(scaled);
     SDL_SetTextureColorMod(scaled, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(scaled, color.a);
     // What is opaque of an opaque-coloured image is copied, not blended: over anything it is
@@ -226,22 +221,25 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
     const SDL_Point drawnTexels =
         scaled == texture ? texels : SDL_Point{static_cast<int>(wide), static_cast<int>(high)};
     const SDL_Rect solid = color.a == 255 ? OpaqueTexels(texture, scaled != texture, drawnTexels, source) : SDL_Rect{};
-    const auto copy = [&](SDL_Texture* from, const SDL_Rect& part) {
+    const auto blend = [&](const SDL_Rect& part) {
         if (part.w <= 0 || part.h <= 0) return;
         const SDL_Rect onto{onTarget.x + part.x - source.x, onTarget.y + part.y - source.y, part.w, part.h};
-        SDL_RenderCopy(renderer, from, &part, &onto);
+        if (tinting != nullptr) return BlendTinted(*tinting, part, *surface, {onto.x, onto.y}, color);
+        SDL_RenderCopy(renderer, scaled, &part, &onto);
     };
     const bool copied = solid.w > 0 && solid.h > 0 && source.w == onTarget.w && source.h == onTarget.h &&
                         CopySolid(scaled, source, solid, {onTarget.x + solid.x - source.x, onTarget.y + solid.y - source.y},
                                   color, raster);
-    if (!copied) {
+    if (!copied && tinting != nullptr) {
+        blend(source);
+    } else if (!copied) {
         SDL_RenderCopy(renderer, scaled, &source, &onTarget);
     } else {
         const int right = source.x + source.w, bottom = source.y + source.h;
-        copy(scaled, {source.x, source.y, source.w, solid.y - source.y});
-        copy(scaled, {source.x, solid.y + solid.h, source.w, bottom - solid.y - solid.h});
-        copy(scaled, {source.x, solid.y, solid.x - source.x, solid.h});
-        copy(scaled, {solid.x + solid.w, solid.y, right - solid.x - solid.w, solid.h});
+        blend({source.x, source.y, source.w, solid.y - source.y});
+        blend({source.x, solid.y + solid.h, source.w, bottom - solid.y - solid.h});
+        blend({source.x, solid.y, solid.x - source.x, solid.h});
+        blend({solid.x + solid.w, solid.y, right - solid.x - solid.w, solid.h});
     }
     SDL_SetTextureColorMod(scaled, 255, 255, 255);
     SDL_SetTextureAlphaMod(scaled, 255);
@@ -259,6 +257,13 @@ bool RenderBackend::State::CopySolid(SDL_Texture* drawn, const SDL_Rect& source,
     if (texels == nullptr || !CanCopyOpaque(*texels, *surface)) return false;
     CopyOpaque(*texels, solid, *surface, onto, color);
     return true;
+}
+
+const SDL_Surface* RenderBackend::State::TintableTexels(SDL_Texture* texture) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &blend);
+    const SDL_Surface* texels = blend == SDL_BLENDMODE_BLEND ? FrameTexels(texture) : nullptr;
+    return texels != nullptr && CanBlendTinted(*texels, *surface) ? texels : nullptr;
 }
 
 const SDL_Surface* RenderBackend::State::FrameTexels(SDL_Texture* texture) {
