@@ -1,11 +1,16 @@
 // The cost of a frame at the phone's reference size (1080x1920), drawn by SDL's software renderer
 // into an off-screen image: 150 sprites (the board's tokens, highlights and the picture) and 20
-// chain lines. Building the draw list and drawing it are also measured apart.
+// chain lines. Building the draw list and drawing it are also measured apart. Then two frames of
+// what panels and tokens do: cards with soft edges at their own size (their opaque middles copied
+// by rows), and tokens popping in, each frame at new sizes; with the heap allocations a frame
+// makes (counted at malloc, Tests/Support/AllocationCount.h) and the bytes of copies kept.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Engine/Assets/Resources.h"
 #include "Engine/Core/World.h"
@@ -14,6 +19,7 @@
 #include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/RenderBackend.h"
 #include "Engine/Render/SpriteRenderer.h"
+#include "Tests/Support/AllocationCount.h"
 
 using namespace Engine;
 
@@ -78,6 +84,77 @@ void SoftwareDrawOnly150Sprites20Lines(benchmark::State& state) {
     for (auto _ : state) scene.backend->Draw(scene.list, background);
 }
 BENCHMARK(SoftwareDrawOnly150Sprites20Lines)->Unit(benchmark::kMillisecond);
+
+// Drawn frames of a scene that changes with each: allocations and copy bytes as counters.
+template <class Change>
+void DrawFrames(benchmark::State& state, World&, Change&& change) {
+    const std::unique_ptr<RenderBackend> backend = RenderBackend::Offscreen(Width, Height);
+    FrameBuilder builder;
+    DrawList list;
+    const auto frame = [&](int at) {
+        change(at);
+        backend->Draw(list, builder.Build({Width, Height}, list));
+    };
+    int at = 0;
+    for (; at < 600; ++at) frame(at);  // every size met once, every pool warm
+    const long long before = TestSupport::heapAllocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        frame(at++);
+        ++frames;
+    }
+    state.counters["allocations/frame"] =
+        static_cast<double>(TestSupport::heapAllocations.load() - before) / static_cast<double>(frames);
+    state.counters["copy MiB"] = static_cast<double>(backend->ScaledBytes()) / (1 << 20);
+}
+
+GameObject& MakeCamera() {
+    GameObject& camera = GameObject::Create("Main Camera");
+    camera.AddComponent<Camera>().orthographicSize = 9.6f;
+    camera.SetLocalPosition({0, 0, -10});
+    return camera;
+}
+
+// Four cards and the board, shown at their own size, one tinted: what a level's panels show.
+void SoftwareDrawCardsAtTheirSize(benchmark::State& state) {
+    World world;
+    MakeCamera();
+    for (int i = 0; i < 5; ++i) {
+        GameObject& card = GameObject::Create("Card");
+        card.SetLocalPosition({0, -7.0f + 3.5f * static_cast<float>(i), 0});
+        auto& sprite = card.AddComponent<SpriteRenderer>();
+        sprite.sprite = Resources::Load<Sprite>(i == 4 ? "Demo/Board" : "Demo/Card");
+        if (i == 2) sprite.color = {1, 0.85f, 0.7f, 1};
+    }
+    DrawFrames(state, world, [](int) {});
+}
+BENCHMARK(SoftwareDrawCardsAtTheirSize)->Unit(benchmark::kMillisecond);
+
+// Sixty tokens of five kinds popping in one after another: each grows from half its size past
+// its size and settles, so that every frame shows tokens at sizes of several size classes.
+void SoftwareDrawTokensPoppingIn(benchmark::State& state) {
+    World world;
+    MakeCamera();
+    const std::array<const char*, 5> kinds{"Demo/Circle", "Demo/Square", "Demo/Triangle", "Demo/Diamond",
+                                           "Demo/Star"};
+    std::vector<GameObject*> tokens;
+    for (int i = 0; i < 60; ++i) {
+        GameObject& token = GameObject::Create("Token " + std::to_string(i));
+        token.SetLocalPosition({-4.5f + static_cast<float>(i % 10), -6.0f + 2 * static_cast<float>(i / 10), 0});
+        token.AddComponent<SpriteRenderer>().sprite = Resources::Load<Sprite>(kinds[static_cast<std::size_t>(i) % 5]);
+        tokens.push_back(&token);
+    }
+    DrawFrames(state, world, [&](int at) {
+        constexpr int Pop = 24, Cycle = 240;  // frames: growing in, and between one token's pops
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            const int phase = (at + static_cast<int>(i) * 7) % Cycle;
+            const float t = static_cast<float>(std::min(phase, Pop)) / Pop;
+            const float scale = 0.5f + 0.5f * t + 1.6f * t * (1 - t);  // a fifth past 1 and back to it
+            tokens[i]->SetLocalScale({scale, scale, 1});
+        }
+    });
+}
+BENCHMARK(SoftwareDrawTokensPoppingIn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -126,6 +126,9 @@ struct RenderBackend::State {
     // indices) at no less than the size they show it at.
     SDL_Texture* Texture(TextureRef ref, std::span<const DrawVertex> corners, std::span<const int> indices);
     void LoadTexture(const Sprite& sprite, TextureLook look, SDL_FPoint shown, TextureEntry& entry);
+    // A texture of image's texels; in software a streaming one, whose texels can be read, so that
+    // copies at other sizes are made from them and its opaque middle is copied by rows.
+    SDL_Texture* MakeTexture(SDL_Surface& image);
     // Destroys an entry's texture and what was made of it.
     void Unload(TextureEntry& entry);
     // Drops every sprite image and copy of one, to be loaded again for a target of width x height.
@@ -162,12 +165,18 @@ struct RenderBackend::State {
     void DrawRectangle(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::array<int, 6> corners,
                        const RasterTarget& raster);
     void Submit(SDL_Texture* texture, std::span<const SDL_Vertex> forms, std::span<const int> indices);
-    // What to copy the opaque middle solid of source from: drawn itself when nothing of source
-    // is see-through, a copy of texture at texels that is never blended when the middle is large,
-    // else nothing (source is blended whole).
-    static constexpr int LeastTwinShare = 64;  // of the target's pixels, one in this many
-    SDL_Texture* OpaqueTwin(SDL_Texture* texture, SDL_Texture* drawn, SDL_Point texels, const SDL_Rect& source,
-                            const SDL_Rect& solid, const RasterTarget& raster);
+    // Copies the opaque middle solid of source (texels of drawn) onto the off-screen frame at
+    // onto, tinted by color, unblended; false (nothing drawn) where it is left to SDL to blend
+    // with the rest: a middle too small to be worth it, a target that is not the frame, a texture
+    // whose texels cannot be read.
+    static constexpr int LeastCopiedShare = 64;  // of the target's pixels, one in this many
+    bool CopySolid(SDL_Texture* drawn, const SDL_Rect& source, const SDL_Rect& solid, SDL_Point onto, SDL_Color color,
+                   const RasterTarget& raster);
+    // The texels of texture when what is drawn goes straight onto the off-screen frame, with
+    // what SDL still holds drawn first; nullptr when SDL must draw it.
+    const SDL_Surface* FrameTexels(SDL_Texture* texture);
+    // Likewise, for a blended texture that TintedBlend can draw.
+    const SDL_Surface* TintableTexels(SDL_Texture* texture);
     // The part of source that is opaque: texels of texture as drawn, drawn.x by drawn.y of them
     // (resampled: a copy of it at another size).
     SDL_Rect OpaqueTexels(SDL_Texture* texture, bool resampled, SDL_Point drawn, const SDL_Rect& source) const;

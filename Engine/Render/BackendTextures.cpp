@@ -198,7 +198,7 @@ void RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook look, S
     }
     if (native->format->format != SDL_PIXELFORMAT_ARGB8888 && !convert()) return;
     if (look == TextureLook::Pale) MakePale(*native);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, native.get());
+    SDL_Texture* texture = MakeTexture(*native);
     if (texture == nullptr) {
         Log::Error(fmt::format("Sprite image {0} could not become a texture: {1}", file, SDL_GetError()));
         return;
@@ -207,6 +207,18 @@ void RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook look, S
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     entry.texture = texture;
+}
+
+SDL_Texture* RenderBackend::State::MakeTexture(SDL_Surface& image) {
+    if (!software || image.format->format != SDL_PIXELFORMAT_ARGB8888)
+        return SDL_CreateTextureFromSurface(renderer, &image);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, image.format->format, SDL_TEXTUREACCESS_STREAMING, image.w, image.h);
+    if (texture != nullptr && SDL_UpdateTexture(texture, nullptr, image.pixels, image.pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
 }
 
 void RenderBackend::State::ForgetTextures(int width, int height) {
@@ -257,7 +269,7 @@ const RenderBackend::State::TextEntry* RenderBackend::State::Text(const TextRun&
         Log::Error(fmt::format("Text \"{0}\" could not be rendered: {1}", run.text, TTF_GetError()));
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface.get());
+    SDL_Texture* texture = MakeTexture(*surface);
     if (texture == nullptr) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -308,6 +320,7 @@ void RenderBackend::State::DropIdleTextures() {
 void RenderBackend::State::DropIdleTexts() {
     for (auto it = texts.begin(); it != texts.end();) {
         if (frame - it->second.lastUsed > TextIdleFrames) {
+            scaledTextures->Forget(it->second.texture);
             SDL_DestroyTexture(it->second.texture);
             it = texts.erase(it);
         } else {

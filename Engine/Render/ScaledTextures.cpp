@@ -10,15 +10,28 @@ int SizeClass(int side) {
     return (side + step - 1) / step * step;
 }
 
+// A surface over the texels of a streaming texture, which stay where they are while it lives.
+SDL_Surface* SurfaceOver(SDL_Texture* texture) {
+    Uint32 format = 0;
+    int access = 0, width = 0, height = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 || access != SDL_TEXTUREACCESS_STREAMING)
+        return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return nullptr;
+    SDL_UnlockTexture(texture);
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, SDL_BITSPERPIXEL(format), pitch, format);
+}
+
 }  // namespace
 
 ScaledTextures::~ScaledTextures() { Clear(); }
 
-SDL_Texture* ScaledTextures::At(SDL_Texture* texture, int width, int height, Blending blending) {
+SDL_Texture* ScaledTextures::At(SDL_Texture* texture, int width, int height) {
     int ownWidth = 0, ownHeight = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &ownWidth, &ownHeight);
-    if (width == ownWidth && height == ownHeight && blending == Blending::AsTheTexture) return texture;
-    const Key key{texture, width, height, blending};
+    if (width == ownWidth && height == ownHeight) return texture;
+    const Key key{texture, width, height};
     if (auto it = copies.find(key); it != copies.end()) {
         it->second.lastUsed = frame;
         return it->second.texture;
@@ -26,62 +39,74 @@ SDL_Texture* ScaledTextures::At(SDL_Texture* texture, int width, int height, Ble
     return Make(key);
 }
 
-SDL_Texture* ScaledTextures::Make(Key key) {
-    const auto [texture, width, height, blending] = key;
-    if (width <= 0 || height <= 0) return nullptr;
-    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-    SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
-    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
-    SDL_GetTextureScaleMode(texture, &scaleMode);
-    std::int64_t size = 0;
-    SDL_Texture* copy = Texture(format, width, height, blending, size);
-    if (copy == nullptr) return nullptr;
-    // Resampled once, as the renderer would every frame: the texels themselves, alpha and all.
-    SDL_Texture* target = SDL_GetRenderTarget(renderer);
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(texture, &blend);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    const SDL_Rect shown{0, 0, width, height};
-    const bool drawn =
-        SDL_SetRenderTarget(renderer, copy) == 0 && SDL_RenderCopy(renderer, texture, nullptr, &shown) == 0;
-    SDL_SetRenderTarget(renderer, target);
-    SDL_SetTextureBlendMode(texture, blend);
-    if (!drawn) {
-        SDL_DestroyTexture(copy);
-        bytes -= size;
-        if (blending == Blending::Never) neverBytes -= size;
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(copy, blending == Blending::Never ? SDL_BLENDMODE_NONE : blend);
-    SDL_SetTextureScaleMode(copy, scaleMode);
-    Keep(key, Copy{copy, size, frame});
-    return copy;
+SDL_Surface* ScaledTextures::Texels(SDL_Texture* texture) {
+    if (auto it = texels.find(texture); it != texels.end()) return it->second;
+    SDL_Surface* over = SurfaceOver(texture);
+    if (over != nullptr) texels.emplace(texture, over);
+    return over;
 }
 
-SDL_Texture* ScaledTextures::Texture(Uint32 format, int width, int height, Blending blending, std::int64_t& size) {
+SDL_Texture* ScaledTextures::Make(Key key) {
+    const auto [texture, width, height] = key;
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* from = Texels(texture);
+    if (from == nullptr) return nullptr;
+    SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureScaleMode(texture, &scaleMode);
+    SDL_GetTextureBlendMode(texture, &blend);
+    Copy copy = Texture(from->format->format, width, height);
+    if (copy.texture == nullptr) return nullptr;
+    // Resampled once, as the renderer would every frame: the texels themselves, alpha and all.
+    SDL_Rect shown{0, 0, width, height};
+    SDL_Surface* onto = texels.at(copy.texture);
+    const int failed = scaleMode == SDL_ScaleModeNearest ? SDL_SoftStretch(from, nullptr, onto, &shown)
+                                                         : SDL_SoftStretchLinear(from, nullptr, onto, &shown);
+    if (failed != 0) {
+        AddSpare(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy.texture, blend);
+    SDL_SetTextureScaleMode(copy.texture, scaleMode);
+    copy.lastUsed = frame;
+    Keep(key, copy);
+    return copy.texture;
+}
+
+ScaledTextures::Copy ScaledTextures::Texture(Uint32 format, int width, int height) {
     const int wide = SizeClass(width), high = SizeClass(height);
-    size = std::int64_t{wide} * high * 4;
-    const bool never = blending == Blending::Never;
-    if (never && neverBytes + size > neverBudget) return nullptr;
-    SDL_Texture* texture = nullptr;
+    const std::int64_t needed = std::int64_t{wide} * high;
+    // The smallest spare that holds it, up to a few times its size: a sprite that grows through
+    // a size class takes what one shrinking gave up.
+    auto best = spares.end();
     for (auto it = spares.begin(); it != spares.end(); ++it) {
-        if (it->format != format || it->width != wide || it->height != high) continue;
-        texture = it->held.texture;
-        spares.erase(it);
-        break;
+        const std::int64_t held = std::int64_t{it->width} * it->height;
+        if (it->format != format || it->width < width || it->height < height || held > LargestSpareShare * needed)
+            continue;
+        if (best == spares.end() || held < std::int64_t{best->width} * best->height) best = it;
     }
-    if (texture == nullptr) {
-        const auto over = [&] { return never ? false : bytes - neverBytes + size > budget; };
-        if (over()) DropSpares(true);
-        if (over()) return nullptr;
-        texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, wide, high);
-        if (texture == nullptr) return nullptr;
-        bytes += size;
+    if (best != spares.end()) {
+        const Copy taken = best->held;
+        spareBytes -= taken.bytes;
+        spares.erase(best);
+        return taken;
     }
-    if (never) neverBytes += size;
-    return texture;
+    const std::int64_t size = needed * 4;
+    if (bytes + size > budget) DropSpares(bytes + size - budget);
+    if (bytes + size > budget) return {};
+    return NewTexture(format, wide, high);
+}
+
+ScaledTextures::Copy ScaledTextures::NewTexture(Uint32 format, int width, int height) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture == nullptr) return {};
+    if (Texels(texture) == nullptr) {
+        SDL_DestroyTexture(texture);
+        return {};
+    }
+    const std::int64_t size = std::int64_t{width} * height * 4;
+    bytes += size;
+    return {texture, size, frame};
 }
 
 void ScaledTextures::Keep(Key key, Copy copy) {
@@ -96,23 +121,34 @@ void ScaledTextures::Keep(Key key, Copy copy) {
     copies.insert(std::move(node));
 }
 
+void ScaledTextures::AddSpare(Copy copy) {
+    const SDL_Surface* over = texels.at(copy.texture);
+    spares.push_back({Copy{copy.texture, copy.bytes, frame}, over->format->format, over->w, over->h});
+    spareBytes += copy.bytes;
+}
+
 void ScaledTextures::GiveUp(Copies::iterator it) {
-    Uint32 format = 0;
-    int width = 0, height = 0;
-    SDL_QueryTexture(it->second.texture, &format, nullptr, &width, &height);
-    if (it->first.blending == Blending::Never) neverBytes -= it->second.bytes;
-    spares.push_back({Copy{it->second.texture, it->second.bytes, frame}, format, width, height});
+    AddSpare(it->second);
     if (nodes.size() < MostNodes)
         nodes.push_back(copies.extract(it));
     else
         copies.erase(it);
 }
 
-void ScaledTextures::DropSpares(bool all) {
+void ScaledTextures::Destroy(SDL_Texture* texture, std::int64_t size) {
+    Forget(texture);
+    SDL_DestroyTexture(texture);
+    bytes -= size;
+}
+
+void ScaledTextures::DropSpares(std::int64_t room) {
+    // Oldest first, as they were given up.
+    std::int64_t over = std::max(room, spareBytes - budget / SpareBudgetShare);
     std::erase_if(spares, [&](const Spare& spare) {
-        if (!all && frame - spare.held.lastUsed <= SpareFrames) return false;
-        SDL_DestroyTexture(spare.held.texture);
-        bytes -= spare.held.bytes;
+        if (over <= 0 && frame - spare.held.lastUsed <= SpareFrames) return false;
+        over -= spare.held.bytes;
+        spareBytes -= spare.held.bytes;
+        Destroy(spare.held.texture, spare.held.bytes);
         return true;
     });
 }
@@ -120,24 +156,25 @@ void ScaledTextures::DropSpares(bool all) {
 void ScaledTextures::Clear() {
     for (auto& [key, copy] : copies) SDL_DestroyTexture(copy.texture);
     for (const Spare& spare : spares) SDL_DestroyTexture(spare.held.texture);
+    for (auto& [texture, over] : texels) SDL_FreeSurface(over);
     copies.clear();
     spares.clear();
+    texels.clear();
     nodes.clear();
     bytes = 0;
-    neverBytes = 0;
+    spareBytes = 0;
 }
 
 void ScaledTextures::Forget(SDL_Texture* texture) {
-    for (auto it = copies.lower_bound({texture, 0, 0, Blending::AsTheTexture});
-         it != copies.end() && it->first.texture == texture;)
-        Destroy(it++);
-}
-
-void ScaledTextures::Destroy(Copies::iterator it) {
-    SDL_DestroyTexture(it->second.texture);
-    bytes -= it->second.bytes;
-    if (it->first.blending == Blending::Never) neverBytes -= it->second.bytes;
-    copies.erase(it);
+    for (auto it = copies.lower_bound({texture, 0, 0}); it != copies.end() && it->first.texture == texture;) {
+        const Copy copy = it->second;
+        copies.erase(it++);
+        Destroy(copy.texture, copy.bytes);
+    }
+    if (auto it = texels.find(texture); it != texels.end()) {
+        SDL_FreeSurface(it->second);
+        texels.erase(it);
+    }
 }
 
 void ScaledTextures::EndFrame() {
@@ -147,7 +184,7 @@ void ScaledTextures::EndFrame() {
         if (frame - it->second.lastUsed > IdleFrames) GiveUp(it);
         it = next;
     }
-    DropSpares(false);
+    DropSpares(0);
 }
 
 }  // namespace Engine

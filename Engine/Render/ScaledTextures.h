@@ -7,7 +7,12 @@
 //
 // A sprite whose size animates needs a new copy every frame; a copy is drawn into the top-left
 // corner of a texture of a size class a little larger, and a dropped copy's texture is kept
-// spare for a few frames, so the next size takes it instead of asking SDL for a new one.
+// spare for a few frames, so the next size takes it (or a somewhat larger one) instead of asking
+// SDL for a new one.
+//
+// Copies are resampled from the texels of the texture itself, read through a surface over them,
+// so only streaming textures (whose texels can be reached) have copies; the surfaces are made
+// once a texture and kept while it is.
 //
 // Main thread only; for RenderBackend, which keeps SDL out of its own includers.
 #include <SDL.h>
@@ -16,6 +21,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -25,30 +31,30 @@ public:
     static constexpr int IdleFrames = 2;
     static constexpr std::int64_t LeastBudgetBytes = 8 << 20;
     static constexpr int BudgetTargets = 2;
-    // Never-blended copies have a budget of their own, a target image, so they take no room
-    // from the copies sprites need.
-    // Spare textures are kept this long, then given back.
-    static constexpr int SpareFrames = 8;
+    // Spare textures are kept this long (a few seconds: the next token growing in takes them),
+    // then given back; the oldest go first once they hold more than a share of the budget.
+    static constexpr int SpareFrames = 240;
+    static constexpr int SpareBudgetShare = 4;  // one part in this many
     // Texture sides are multiples of this, or of a power of two times it.
     static constexpr int LeastSizeStep = 8;
+    // A spare this many times the texels a copy needs, or fewer, is taken for it.
+    static constexpr int LargestSpareShare = 4;
 
     // Sized for a target of targetPixels.
     ScaledTextures(SDL_Renderer* renderer, std::int64_t targetPixels)
-        : renderer(renderer),
-          budget(std::max(LeastBudgetBytes, BudgetTargets * 4 * targetPixels)),
-          neverBudget(std::max(LeastBudgetBytes / 4, 4 * targetPixels)) {}
+        : renderer(renderer), budget(std::max(LeastBudgetBytes, BudgetTargets * 4 * targetPixels)) {}
     ~ScaledTextures();
     ScaledTextures(const ScaledTextures&) = delete;
     ScaledTextures& operator=(const ScaledTextures&) = delete;
 
     // The texture at width x height texels: itself at its own size, else a copy made now or
     // earlier, whose texels are the width x height at its top left (the texture may be larger);
-    // nullptr when the budget is spent or SDL cannot make one.
-    // A copy that is never blended (the opaque middle of a sprite, copied apart from its edges)
-    // is made even at the texture's own size: SDL settles how it copies a texture anew each time
-    // it is blended after being copied, or the other way round.
-    enum class Blending { AsTheTexture, Never };
-    SDL_Texture* At(SDL_Texture* texture, int width, int height, Blending blending = Blending::AsTheTexture);
+    // nullptr when the budget is spent, SDL cannot make one or the texture's texels cannot be
+    // read.
+    SDL_Texture* At(SDL_Texture* texture, int width, int height);
+    // The texels of a copy or of a streaming texture, as a surface over them that is kept while
+    // the texture is (Forget lets it go); nullptr for a texture whose texels cannot be read.
+    SDL_Surface* Texels(SDL_Texture* texture);
     // Drops the copies that have not been used for IdleFrames frames.
     void EndFrame();
     // Drops every copy (their textures are about to go), or those of one texture.
@@ -63,7 +69,6 @@ private:
     struct Key {
         SDL_Texture* texture;
         int width, height;
-        Blending blending;
         auto operator<=>(const Key&) const = default;
     };
     struct Copy {
@@ -79,23 +84,28 @@ private:
     using Copies = std::map<Key, Copy>;
 
     SDL_Texture* Make(Key key);
-    // A texture of the format and sides, spare or new; nullptr past the budget.
-    SDL_Texture* Texture(Uint32 format, int width, int height, Blending blending, std::int64_t& size);
+    // A texture of the format at least width x height, spare or new; nullptr past the budget.
+    Copy Texture(Uint32 format, int width, int height);
+    // A streaming texture of the sides, and the surface over its texels.
+    Copy NewTexture(Uint32 format, int width, int height);
     void Keep(Key key, Copy copy);
     void GiveUp(Copies::iterator it);
-    void Destroy(Copies::iterator it);
-    // Those not taken for SpareFrames frames, or all.
-    void DropSpares(bool all);
+    void Destroy(SDL_Texture* texture, std::int64_t size);
+    void AddSpare(Copy copy);
+    // Those not taken for SpareFrames frames, and the oldest while they hold more than their
+    // share of the budget or until room bytes are free.
+    void DropSpares(std::int64_t room);
 
     SDL_Renderer* renderer;
     std::int64_t budget;
-    std::int64_t neverBudget;
-    std::int64_t neverBytes = 0;  // of the never-blended copies, within bytes
     Copies copies;
     std::vector<Spare> spares;
+    // Over the texels of copies (spare ones too) and of the textures they are made from.
+    std::unordered_map<SDL_Texture*, SDL_Surface*> texels;
     static constexpr std::size_t MostNodes = 64;
     std::vector<Copies::node_type> nodes;  // of dropped copies, for the next ones
     std::int64_t bytes = 0;
+    std::int64_t spareBytes = 0;  // within bytes
     std::uint64_t frame = 0;
 };
 

@@ -12,6 +12,8 @@
 #include "Engine/Render/BackendState.h"
 #include "Engine/Render/BlendFill.h"
 #include "Engine/Render/BlendFillShaded.h"
+#include "Engine/Render/OpaqueCopy.h"
+#include "Engine/Render/TintedBlend.h"
 
 namespace Engine {
 namespace {
@@ -238,6 +240,11 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
         source.h = std::max(texel(uvFrom.y, uvTo.y, bottom, th) - source.y, 1);
         scaled = texture;
     }
+    // Tinted or faded, blended here: SDL, which notes how it copies a texture for each way it is
+    // modulated, then sees every texture drawn one way only.
+    const bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    const SDL_Surface* tinting =
+        plain || source.w != onTarget.w || source.h != onTarget.h ? nullptr : TintableTexels(scaled);
     SDL_SetTextureColorMod(scaled, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(scaled, color.a);
     // What is opaque of an opaque-coloured image is copied, not blended: over anything it is
@@ -246,45 +253,56 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
     const SDL_Point drawnTexels =
         scaled == texture ? texels : SDL_Point{static_cast<int>(wide), static_cast<int>(high)};
     const SDL_Rect solid = color.a == 255 ? OpaqueTexels(texture, scaled != texture, drawnTexels, source) : SDL_Rect{};
-    const auto copy = [&](SDL_Texture* from, const SDL_Rect& part) {
+    const auto blend = [&](const SDL_Rect& part) {
         if (part.w <= 0 || part.h <= 0) return;
         const SDL_Rect onto{onTarget.x + part.x - source.x, onTarget.y + part.y - source.y, part.w, part.h};
-        SDL_RenderCopy(renderer, from, &part, &onto);
+        if (tinting != nullptr) return BlendTinted(*tinting, part, *surface, {onto.x, onto.y}, color);
+        SDL_RenderCopy(renderer, scaled, &part, &onto);
     };
-    SDL_Texture* middle = solid.w > 0 && solid.h > 0 && source.w == onTarget.w && source.h == onTarget.h
-                              ? OpaqueTwin(texture, scaled, drawnTexels, source, solid, raster)
-                              : nullptr;
-    if (middle == nullptr) {
+    const bool copied = solid.w > 0 && solid.h > 0 && source.w == onTarget.w && source.h == onTarget.h &&
+                        CopySolid(scaled, source, solid, {onTarget.x + solid.x - source.x, onTarget.y + solid.y - source.y},
+                                  color, raster);
+    if (!copied && tinting != nullptr) {
+        blend(source);
+    } else if (!copied) {
         SDL_RenderCopy(renderer, scaled, &source, &onTarget);
     } else {
-        SDL_SetTextureColorMod(middle, color.r, color.g, color.b);
-        SDL_SetTextureBlendMode(middle, SDL_BLENDMODE_NONE);
-        copy(middle, solid);
-        if (middle == scaled) SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(middle, 255, 255, 255);
         const int right = source.x + source.w, bottom = source.y + source.h;
-        copy(scaled, {source.x, source.y, source.w, solid.y - source.y});
-        copy(scaled, {source.x, solid.y + solid.h, source.w, bottom - solid.y - solid.h});
-        copy(scaled, {source.x, solid.y, solid.x - source.x, solid.h});
-        copy(scaled, {solid.x + solid.w, solid.y, right - solid.x - solid.w, solid.h});
+        blend({source.x, source.y, source.w, solid.y - source.y});
+        blend({source.x, solid.y + solid.h, source.w, bottom - solid.y - solid.h});
+        blend({source.x, solid.y, solid.x - source.x, solid.h});
+        blend({solid.x + solid.w, solid.y, right - solid.x - solid.w, solid.h});
     }
     SDL_SetTextureColorMod(scaled, 255, 255, 255);
     SDL_SetTextureAlphaMod(scaled, 255);
 }
 
-SDL_Texture* RenderBackend::State::OpaqueTwin(SDL_Texture* texture, SDL_Texture* drawn, SDL_Point texels,
-                                              const SDL_Rect& source, const SDL_Rect& solid,
-                                              const RasterTarget& raster) {
-    // Opaque throughout: the texture itself, never blended, so SDL keeps how it copies it.
-    if (solid.x == source.x && solid.y == source.y && solid.w == source.w && solid.h == source.h) return drawn;
-    // Copying a texture's middle and blending its edges makes SDL work out (and note down) its
-    // copying anew at each switch, twice a sprite a frame; a twin that is only ever copied
-    // keeps both ways settled. Twins cost memory, so only middles large enough to be worth it
-    // get one; the others are blended whole, which SDL does quickly for opaque texels.
-    if (std::int64_t{solid.w} * solid.h * LeastTwinShare <
-        std::int64_t{1} * static_cast<int>(raster.size.x) * static_cast<int>(raster.size.y))
-        return nullptr;
-    return scaledTextures->At(texture, texels.x, texels.y, ScaledTextures::Blending::Never);
+bool RenderBackend::State::CopySolid(SDL_Texture* drawn, const SDL_Rect& source, const SDL_Rect& solid, SDL_Point onto,
+                                     SDL_Color color, const RasterTarget& raster) {
+    // A middle with edges around it is copied apart only when it is large: a small one is blended
+    // whole, which SDL does quickly for opaque texels.
+    const bool whole = solid.x == source.x && solid.y == source.y && solid.w == source.w && solid.h == source.h;
+    if (!whole && std::int64_t{solid.w} * solid.h * LeastCopiedShare <
+                      std::int64_t{1} * static_cast<int>(raster.size.x) * static_cast<int>(raster.size.y))
+        return false;
+    const SDL_Surface* texels = FrameTexels(drawn);
+    if (texels == nullptr || !CanCopyOpaque(*texels, *surface)) return false;
+    CopyOpaque(*texels, solid, *surface, onto, color);
+    return true;
+}
+
+const SDL_Surface* RenderBackend::State::TintableTexels(SDL_Texture* texture) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &blend);
+    const SDL_Surface* texels = blend == SDL_BLENDMODE_BLEND ? FrameTexels(texture) : nullptr;
+    return texels != nullptr && CanBlendTinted(*texels, *surface) ? texels : nullptr;
+}
+
+const SDL_Surface* RenderBackend::State::FrameTexels(SDL_Texture* texture) {
+    if (!surface || SDL_GetRenderTarget(renderer) != nullptr) return nullptr;
+    const SDL_Surface* texels = scaledTextures->Texels(texture);
+    if (texels != nullptr) SDL_RenderFlush(renderer);  // what SDL still holds goes under what is drawn here
+    return texels;
 }
 
 SDL_Rect RenderBackend::State::OpaqueTexels(SDL_Texture* texture, bool resampled, SDL_Point drawn,

@@ -69,9 +69,8 @@ TEST_F(Backend, CopiesAtTheSizesShownAreKeptWhileShownAndDroppedAfter) {
 }
 
 // A sprite whose size animates (a token growing in) needs a copy at a new size every frame; the
-// copies take the textures of those just dropped, so the frame asks SDL for none. What is left
-// is SDL noting, for each blit from the image into another copy, where it drew (one small
-// allocation); a new texture each frame was five.
+// copies take the textures of those just dropped, so the frame asks SDL for none (a new texture
+// each frame was five).
 TEST_F(Backend, ASpriteWhoseSizeAnimatesDrawsIntoTheTexturesOfDroppedCopies) {
     const auto sprite = MakeSprite("Pulsing", 4, 4, [](int x, int) {
         return x < 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255};
@@ -96,7 +95,7 @@ TEST_F(Backend, ASpriteWhoseSizeAnimatesDrawsIntoTheTexturesOfDroppedCopies) {
 
 // A panel with soft edges is copied in two ways, its opaque middle straight and its edges
 // blended; switching one texture between them made SDL work out its copying anew twice a frame
-// (an allocation each time). The middle now comes from a twin that is only ever copied.
+// (an allocation each time). The middle is now copied by rows from the image's own texels.
 TEST_F(Backend, APanelWithSoftEdgesIsDrawnFrameAfterFrameWithoutAskingForMemory) {
     const auto panel = [](int x, int y) {
         const bool edge = x < 4 || y < 4 || x >= 76 || y >= 76;
