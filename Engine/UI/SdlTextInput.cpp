@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -60,26 +61,43 @@ void FollowWish(bool wanted) {
 }
 
 // The renderer's typeface, opened per pixel size for measuring only. SDL_ttf counts its users,
-// so this keeps its own share of the library alongside the renderer's.
+// so this keeps its own share of the library alongside the renderer's. An open size holds its
+// face, its shaping tables and its glyphs, a few hundred kilobytes, and a label that grows or
+// shrinks meets a new size every frame: like the renderer, only the sizes used last stay open.
 class Fonts {
 public:
+    static constexpr std::size_t OpenSizes = 8;
+
     ~Fonts() {
-        for (auto& [size, font] : fonts) TTF_CloseFont(font);
+        for (auto& [size, font] : fonts) TTF_CloseFont(font.font);
         if (started) TTF_Quit();
     }
 
     TTF_Font* At(int pixels) {
         if (failed) return nullptr;
-        if (auto it = fonts.find(pixels); it != fonts.end()) return it->second;
+        ++uses;
+        if (auto it = fonts.find(pixels); it != fonts.end()) {
+            it->second.lastUsed = uses;
+            return it->second.font;
+        }
         if (!started) {
             started = TTF_Init() == 0;
             if (!started) return Fail();
         }
+        if (fonts.size() >= OpenSizes) {
+            const auto oldest = std::min_element(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
+                return a.second.lastUsed < b.second.lastUsed;
+            });
+            TTF_CloseFont(oldest->second.font);
+            fonts.erase(oldest);
+        }
         TTF_Font* font = TTF_OpenFont(Typeface::File().string().c_str(), pixels);
         if (font == nullptr) return Fail();
-        fonts.emplace(pixels, font);
+        fonts.emplace(pixels, Open{font, uses});
         return font;
     }
+
+    std::size_t OpenCount() const { return fonts.size(); }
 
 private:
     TTF_Font* Fail() {
@@ -87,7 +105,12 @@ private:
         return nullptr;
     }
 
-    std::map<int, TTF_Font*> fonts;
+    struct Open {
+        TTF_Font* font = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<int, Open> fonts;
+    std::uint64_t uses = 0;
     bool started = false;
     bool failed = false;
 };
@@ -113,6 +136,11 @@ public:
 private:
     BySizedText<float> widths;
 };
+
+Fonts& MeasuringFonts() {
+    static Fonts fonts;
+    return fonts;
+}
 
 }  // namespace
 
@@ -144,8 +172,10 @@ bool SdlTextInput::Handle(const SDL_Event& event) {
     }
 }
 
+std::size_t MeasuringFontCount() { return MeasuringFonts().OpenCount(); }
+
 float TextWidth(std::string_view utf8, int pixelSize) {
-    static Fonts fonts;
+    Fonts& fonts = MeasuringFonts();
     static MeasuredWidths measured;
     static std::string line;  // SDL_ttf wants the text zero-terminated; main thread only
     pixelSize = std::clamp(pixelSize, 2, 512);

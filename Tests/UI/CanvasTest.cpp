@@ -244,5 +244,21 @@ TEST(TextMetrics, ALineMeasuredBeforeIsMeasuredAgainWithoutAskingForMemory) {
     EXPECT_GT(TextWidth("Level 123", 44), first) << "another line is measured, not taken for a known one";
 }
 
+// A label whose size animates is measured at a new size every frame; each size open holds a face,
+// its shaping tables and glyphs.
+TEST(TextMetrics, AGrowingLineKeepsOnlyTheLastFewSizesOfTheTypefaceOpen) {
+    float previous = 0;
+    std::size_t most = 0;
+    for (int pixels = 12; pixels < 72; ++pixels) {
+        const float width = TextWidth("Level 12", pixels);
+        EXPECT_GT(width, previous) << pixels << " pixels";
+        previous = width;
+        most = std::max(most, MeasuringFontCount());
+    }
+    EXPECT_LE(most, 8u);
+    EXPECT_GE(MeasuringFontCount(), 1u);
+    EXPECT_GT(TextWidth("Level 13", 12), TextWidth("Level 1", 12)) << "a size closed is opened again";
+}
+
 }  // namespace
 }  // namespace UITest
