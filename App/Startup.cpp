@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "App/Components.h"
-#include "App/HeapSettings.h"
 #include "Engine/Assets/Scene.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Random.h"
@@ -15,7 +14,6 @@
 namespace App {
 
 Startup::Startup(StartupSettings given) : settings(std::move(given)) {
-    UseHeapSettings();
     if (settings.seed) Engine::Random::InitState(*settings.seed);
     if (!settings.ads.seed && settings.seed) settings.ads.seed = static_cast<int>(*settings.seed);
     RegisterComponents();

@@ -1,8 +1,8 @@
 #pragma once
 // The game as the program starts it, for the program (natively and in the browser), the benchmarks
 // and the tests alike, so that all of them run the very same game:
-//   App::Startup game(settings);     // the heap's settings, the seed, the components, the ad network
-//                                    // and the game's ads service, the earliest load hooks
+//   App::Startup game(settings);     // the seed, the components, the ad network and the game's ads
+//                                    // service, the earliest load hooks
 //   game.StartWorld();               // the world, the hooks that need it, input, the screen's size
 //   App::LoadFirstScene(scene);      // the first scene, the game's without a name
 // What it made it owns, and ends in the reverse order: the world before the ad network.

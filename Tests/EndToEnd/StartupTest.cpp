@@ -1,13 +1,7 @@
 // The start every run of the game shares, the program's, the benchmarks' and these tests'.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "App/Startup.h"
 #include "Engine/Assets/Preferences.h"
@@ -69,25 +63,5 @@ TEST_F(GameStart, TheSeedStartsTheSharedRandomSequence) {
     const App::Startup second(settings);
     EXPECT_EQ(Engine::Random::Range(0.0f, 1.0f), drawn);
 }
-
-#if defined(__GLIBC__)
-// A level's picture is decoded at full size and freed once it is shrunk; what is freed after it
-// (copies at shown sizes, the next pictures) must go back to the system, not stay in the heap.
-TEST_F(GameStart, LargeBlocksFreedAfterALargerOneAreGivenBackToTheSystem) {
-    App::Startup game({});
-    static void* volatile held;
-    const auto allocate = [](std::size_t bytes) {
-        held = std::malloc(bytes);
-        std::memset(held, 1, bytes);
-        return held;
-    };
-    std::free(allocate(std::size_t{16} << 20));  // the picture at full size
-    const std::size_t mappedBefore = mallinfo2().hblkhd;
-    void* copy = allocate(std::size_t{1} << 20);
-    EXPECT_GE(mallinfo2().hblkhd, mappedBefore + (std::size_t{1} << 20)) << "a large block is mapped apart";
-    std::free(copy);
-    EXPECT_EQ(mallinfo2().hblkhd, mappedBefore) << "and given back as soon as it is freed";
-}
-#endif
 
 }  // namespace
