@@ -48,6 +48,7 @@
 #include "Engine/Input/Input.h"
 #include "Engine/Render/RenderBackend.h"
 #include "Engine/Render/RenderStage.h"
+#include "Engine/UI/TextMetrics.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/UIManager.h"
 #include "Tests/Support/AllocationCount.h"
@@ -426,10 +427,11 @@ void ReportMemory(const Engine::RenderBackend& backend) {
     const std::size_t loadedNow = Engine::Resources::CachedCount() - cached;
     std::printf(
         "  resident by kind: program and libraries %.1f MiB, stacks %.1f MiB (%d threads besides the main one), "
-        "private %.1f MiB (the heap's %.1f MiB taken among it); of the heap, sounds %.1f MiB (%d%s)\n",
+        "private %.1f MiB (the heap's %.1f MiB taken among it); of the heap, sounds %.1f MiB (%d%s), sizes of "
+        "the typeface open %d to draw and %zu to measure\n",
         mib(parts.files), mib(parts.stacks), parts.threadStacks, mib(parts.privateMemory),
         mib(static_cast<double>(heap.arena + heap.hblkhd)), mib(sounds), soundCount,
-        loadedNow > 0 ? ", some loaded only now" : "");
+        loadedNow > 0 ? ", some loaded only now" : "", backend.FontCount(), Engine::UI::MeasuringFontCount());
 }
 
 // The game's drawn frames beside a minimal SDL program drawing as many sprites as the game's
