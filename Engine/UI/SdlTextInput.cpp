@@ -4,8 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <map>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,44 +59,34 @@ void FollowWish(bool wanted) {
         SDL_StopTextInput();
 }
 
-// The renderer's typeface, opened per pixel size for measuring only. SDL_ttf counts its users,
-// so this keeps its own share of the library alongside the renderer's. An open size holds its
-// face, its shaping tables and its glyphs, a few hundred kilobytes, and a label that grows or
-// shrinks meets a new size every frame: like the renderer, only the sizes used last stay open.
+// The renderer's typeface, open for measuring only. SDL_ttf counts its users, so this keeps its
+// own share of the library alongside the renderer's. A face open holds its shaping tables and
+// glyphs, a few hundred kilobytes, and a label that grows or shrinks meets a new size every
+// frame: one face is open, and is set to each size it measures at (widths are kept, so it is set
+// only for a line not measured before).
 class Fonts {
 public:
-    static constexpr std::size_t OpenSizes = 8;
-
     ~Fonts() {
-        for (auto& [size, font] : fonts) TTF_CloseFont(font.font);
+        if (font != nullptr) TTF_CloseFont(font);
         if (started) TTF_Quit();
     }
 
     TTF_Font* At(int pixels) {
         if (failed) return nullptr;
-        ++uses;
-        if (auto it = fonts.find(pixels); it != fonts.end()) {
-            it->second.lastUsed = uses;
-            return it->second.font;
+        if (font != nullptr && pixels != size && TTF_SetFontSize(font, pixels) != 0) return Fail();
+        if (font == nullptr) {
+            if (!started) {
+                started = TTF_Init() == 0;
+                if (!started) return Fail();
+            }
+            font = TTF_OpenFont(Typeface::File().string().c_str(), pixels);
+            if (font == nullptr) return Fail();
         }
-        if (!started) {
-            started = TTF_Init() == 0;
-            if (!started) return Fail();
-        }
-        if (fonts.size() >= OpenSizes) {
-            const auto oldest = std::min_element(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
-                return a.second.lastUsed < b.second.lastUsed;
-            });
-            TTF_CloseFont(oldest->second.font);
-            fonts.erase(oldest);
-        }
-        TTF_Font* font = TTF_OpenFont(Typeface::File().string().c_str(), pixels);
-        if (font == nullptr) return Fail();
-        fonts.emplace(pixels, Open{font, uses});
+        size = pixels;
         return font;
     }
 
-    std::size_t OpenCount() const { return fonts.size(); }
+    std::size_t OpenCount() const { return font != nullptr ? 1 : 0; }
 
 private:
     TTF_Font* Fail() {
@@ -105,12 +94,8 @@ private:
         return nullptr;
     }
 
-    struct Open {
-        TTF_Font* font = nullptr;
-        std::uint64_t lastUsed = 0;
-    };
-    std::map<int, Open> fonts;
-    std::uint64_t uses = 0;
+    TTF_Font* font = nullptr;
+    int size = 0;
     bool started = false;
     bool failed = false;
 };

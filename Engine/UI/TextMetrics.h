@@ -9,7 +9,7 @@ namespace Engine::UI {
 
 // Target pixels.
 float TextWidth(std::string_view utf8, int pixelSize);
-// Pixel sizes of the typeface open for measuring: the few used last.
+// Faces of the typeface open for measuring: one at most, set to each size in turn.
 std::size_t MeasuringFontCount();
 
 }  // namespace Engine::UI

@@ -244,9 +244,9 @@ TEST(TextMetrics, ALineMeasuredBeforeIsMeasuredAgainWithoutAskingForMemory) {
     EXPECT_GT(TextWidth("Level 123", 44), first) << "another line is measured, not taken for a known one";
 }
 
-// A label whose size animates is measured at a new size every frame; each size open holds a face,
-// its shaping tables and glyphs.
-TEST(TextMetrics, AGrowingLineKeepsOnlyTheLastFewSizesOfTheTypefaceOpen) {
+// A label whose size animates is measured at a new size every frame; a face open holds its
+// shaping tables and glyphs, a few hundred kilobytes.
+TEST(TextMetrics, AGrowingLineIsMeasuredWithOneFaceOfTheTypefaceOpen) {
     float previous = 0;
     std::size_t most = 0;
     for (int pixels = 12; pixels < 72; ++pixels) {
@@ -255,9 +255,9 @@ TEST(TextMetrics, AGrowingLineKeepsOnlyTheLastFewSizesOfTheTypefaceOpen) {
         previous = width;
         most = std::max(most, MeasuringFontCount());
     }
-    EXPECT_LE(most, 8u);
-    EXPECT_GE(MeasuringFontCount(), 1u);
-    EXPECT_GT(TextWidth("Level 13", 12), TextWidth("Level 1", 12)) << "a size closed is opened again";
+    EXPECT_EQ(most, 1u);
+    const float large = TextWidth("Level 13", 48);
+    EXPECT_NEAR(4 * TextWidth("Level 13", 12), large, 4) << "set back to a smaller size";
 }
 
 }  // namespace
