@@ -5,13 +5,14 @@
 // renderer, the time from process start to the first interactive frame, and the peak resident
 // memory after each size. Prints one block to compare from run to run.
 //
-//   build/Bench/game_bench [--levels N] [--seed N] [--no-draw] [--stacks]
+//   build/Bench/game_bench [--levels N] [--seed N] [--no-draw] [--stacks] [--small]
 //
 // Allocations are counted at malloc (Tests/Support/AllocationCount.h), SDL's included, on the main thread;
 // the call stacks of the main thread's allocations are recorded as well. --stacks prints every
 // recorded stack whole, not the twelve most frequent in brief. Frames shown as "game_bench(+0x...)"
 // are functions of the program with no exported name (coroutine bodies, inlined helpers):
-// `addr2line -f -C -e build/Bench/game_bench 0x...` names them.
+// `addr2line -f -C -e build/Bench/game_bench 0x...` names them. --small plays at 540x960 only, so
+// that a heap profiler's peak is that size's.
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <malloc.h>
@@ -39,12 +40,15 @@
 #include "App/Autoplay.h"
 #include "App/Startup.h"
 #include "Bench/MinimalSdlFrames.h"
+#include "Bench/ResidentMemory.h"
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Assets/Preferences.h"
 #include "Engine/Assets/Resources.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Render/RenderBackend.h"
 #include "Engine/Render/RenderStage.h"
+#include "Engine/UI/TextMetrics.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/UIManager.h"
 #include "Tests/Support/AllocationCount.h"
@@ -411,6 +415,23 @@ void ReportMemory(const Engine::RenderBackend& backend) {
         mib(static_cast<double>(heap.uordblks + heap.hblkhd)), mib(static_cast<double>(heap.arena + heap.hblkhd)),
         mib(static_cast<double>(heap.hblkhd)),
         mib(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE))));
+    const Bench::ResidentMemory parts = Bench::ReadResidentMemory();
+    const std::size_t cached = Engine::Resources::CachedCount();
+    double sounds = 0;
+    int soundCount = 0;
+    for (const auto& clip : Engine::Resources::LoadAll<Engine::AudioClip>("Sounds")) {
+        const Engine::AudioClipView view = clip->View();
+        sounds += static_cast<double>(view.SampleCount() * (view.pcm16.empty() ? sizeof(float) : sizeof(std::int16_t)));
+        ++soundCount;
+    }
+    const std::size_t loadedNow = Engine::Resources::CachedCount() - cached;
+    std::printf(
+        "  resident by kind: program and libraries %.1f MiB, stacks %.1f MiB (%d threads besides the main one), "
+        "private %.1f MiB (the heap's %.1f MiB taken among it); of the heap, sounds %.1f MiB (%d%s), sizes of "
+        "the typeface open %d to draw and %zu to measure\n",
+        mib(parts.files), mib(parts.stacks), parts.threadStacks, mib(parts.privateMemory),
+        mib(static_cast<double>(heap.arena + heap.hblkhd)), mib(sounds), soundCount,
+        loadedNow > 0 ? ", some loaded only now" : "", backend.FontCount(), Engine::UI::MeasuringFontCount());
 }
 
 // The game's drawn frames beside a minimal SDL program drawing as many sprites as the game's
@@ -496,6 +517,7 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     bool draw = true;
     bool fullStacks = false;
+    bool smallOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc)
             levels = std::max(1, std::atoi(argv[++i]));
@@ -505,8 +527,10 @@ int main(int argc, char** argv) {
             draw = false;
         else if (std::strcmp(argv[i], "--stacks") == 0)
             fullStacks = true;
+        else if (std::strcmp(argv[i], "--small") == 0)
+            smallOnly = true;
         else {
-            std::fprintf(stderr, "usage: %s [--levels N] [--seed N] [--no-draw] [--stacks]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--levels N] [--seed N] [--no-draw] [--stacks] [--small]\n", argv[0]);
             return 2;
         }
     }
@@ -529,15 +553,17 @@ int main(int argc, char** argv) {
     backtrace(primer.data(), static_cast<int>(primer.size()));
     TestSupport::allocationHook = &RecordSite;
 
-    std::printf("Linkpaint game benchmark: scene Game, %dx%d and %dx%d, frames of 1/120 s, seed %llu\n", ScreenWidth,
-                ScreenHeight, LargeWidth, LargeHeight, static_cast<unsigned long long>(seed));
+    const std::string sizes = std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) +
+                              (smallOnly ? "" : " and " + std::to_string(LargeWidth) + "x" + std::to_string(LargeHeight));
+    std::printf("Linkpaint game benchmark: scene Game, %s, frames of 1/120 s, seed %llu\n", sizes.c_str(),
+                static_cast<unsigned long long>(seed));
     if (!startups.empty())
         std::printf(
             "start-up: process start to the first frame where play can be pressed: median %.1f ms "
             "(%zu runs, %d frame%s)\n",
             Percentile(startups, 0.5) * 1e3, startups.size(), startupFrames, startupFrames == 1 ? "" : "s");
     PlayAt(ScreenWidth, ScreenHeight, levels, seed, draw, fullStacks);
-    PlayAt(LargeWidth, LargeHeight, levels, seed, draw, fullStacks);
+    if (!smallOnly) PlayAt(LargeWidth, LargeHeight, levels, seed, draw, fullStacks);
     TestSupport::allocationHook = nullptr;
     std::printf("peak resident memory: %.1f MiB\n", static_cast<double>(PeakResidentKilobytes()) / 1024.0);
     Engine::Resources::UnloadAll();

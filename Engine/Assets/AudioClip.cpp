@@ -47,27 +47,38 @@ Format ReadFormat(std::span<const std::uint8_t> chunk) {
     return format;
 }
 
-float DecodeSample(const std::uint8_t* p, const Format& format) {
-    switch (format.bits) {
-        case 8: return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
-        case 16: return static_cast<float>(static_cast<std::int16_t>(Little16(p))) / 32768.0f;
-        case 24: {
-            // Sign-extend the 24-bit value by placing it in the top of a 32-bit one.
-            const auto value = static_cast<std::int32_t>((std::uint32_t{p[0]} << 8) | (std::uint32_t{p[1]} << 16) |
-                                                         (std::uint32_t{p[2]} << 24));
-            return static_cast<float>(value >> 8) / 8388608.0f;
-        }
-        default: {
-            const std::uint32_t raw = Little32(p);
-            if (format.encoding == formatFloat) {
-                float value;
-                std::memcpy(&value, &raw, sizeof value);
-                // A float file may hold any value: the mixer takes -1..1, and one NaN would
-                // poison the whole mix it is added to.
-                return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
-            }
-            return static_cast<float>(static_cast<std::int32_t>(raw)) / 2147483648.0f;
-        }
+// 8-bit samples are unsigned around 128; both they and 16-bit ones fit a 16-bit integer exactly.
+std::int16_t DecodePcm16(const std::uint8_t* p, const Format& format) {
+    if (format.bits == 8) return static_cast<std::int16_t>((p[0] - 128) * 256);
+    return static_cast<std::int16_t>(Little16(p));
+}
+
+float DecodeFloat(const std::uint8_t* p, const Format& format) {
+    if (format.bits == 24) {
+        // Sign-extend the 24-bit value by placing it in the top of a 32-bit one.
+        const auto value = static_cast<std::int32_t>((std::uint32_t{p[0]} << 8) | (std::uint32_t{p[1]} << 16) |
+                                                     (std::uint32_t{p[2]} << 24));
+        return static_cast<float>(value >> 8) / 8388608.0f;
+    }
+    const std::uint32_t raw = Little32(p);
+    if (format.encoding == formatFloat) {
+        float value;
+        std::memcpy(&value, &raw, sizeof value);
+        // A float file may hold any value: the mixer takes -1..1, and one NaN would
+        // poison the whole mix it is added to.
+        return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    }
+    return static_cast<float>(static_cast<std::int32_t>(raw)) / 2147483648.0f;
+}
+
+// Every sample of data, decoded by decode into samples.
+template <class Sample, class Decode>
+void DecodeAll(std::span<const std::uint8_t> data, std::size_t sampleBytes, std::vector<Sample>& samples,
+               Decode&& decode) {
+    const std::uint8_t* p = data.data();
+    for (Sample& sample : samples) {
+        sample = decode(p);
+        p += sampleBytes;
     }
 }
 
@@ -117,11 +128,13 @@ AudioClip AudioClip::FromWav(std::span<const std::uint8_t> bytes) {
     clip.sourceFloat = isFloat;
     // A trailing partial frame carries no whole sound for every channel; it is left out.
     const std::size_t frames = data->size() / format->blockAlign;
-    clip.samples.resize(frames * format->channels);
-    const std::uint8_t* p = data->data();
-    for (float& sample : clip.samples) {
-        sample = DecodeSample(p, *format);
-        p += sampleBytes;
+    const std::size_t count = frames * format->channels;
+    if (format->bits <= 16) {
+        clip.pcm16.resize(count);
+        DecodeAll(*data, sampleBytes, clip.pcm16, [&](const std::uint8_t* p) { return DecodePcm16(p, *format); });
+    } else {
+        clip.floats.resize(count);
+        DecodeAll(*data, sampleBytes, clip.floats, [&](const std::uint8_t* p) { return DecodeFloat(p, *format); });
     }
     return clip;
 }

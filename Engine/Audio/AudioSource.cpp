@@ -15,12 +15,12 @@ void AudioSource::PlayOneShot(AudioClipView clip, float volumeScale) {
 }
 
 void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
-    PlayOneShot(AudioClipView{clip.Samples(), clip.Channels(), clip.Frequency()}, volumeScale);
+    PlayOneShot(clip.View(), volumeScale);
 }
 
 void AudioSource::Play() {
     if (!clip || !IsActiveAndEnabled()) return;
-    const AudioClipView view{clip->Samples(), clip->Channels(), clip->Frequency()};
+    const AudioClipView view = clip->View();
     if (!loop) {
         AudioSystem::Current().Play(view, pitch, volume, GetInstanceID());
     } else if (!IsPlaying()) {

@@ -24,7 +24,7 @@ void AudioSystem::StopOwner(int owner) {
 
 void AudioSystem::StopClip(AudioClipView clip) {
     std::lock_guard lock(mutex);
-    pool.StopClip(clip.samples.data());
+    pool.StopClip(clip.Data());
 }
 
 void AudioSystem::StopAll() {

@@ -56,7 +56,7 @@ public:
     void StopOneShots();
     void StopOwner(int owner);
     // Stops every voice reading these samples.
-    void StopClip(const float* samples);
+    void StopClip(const void* samples);
     void StopAll();
     int ActiveCount() const;
     int ActiveCount(int owner) const;

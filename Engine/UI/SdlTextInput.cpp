@@ -4,7 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <map>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,27 +59,34 @@ void FollowWish(bool wanted) {
         SDL_StopTextInput();
 }
 
-// The renderer's typeface, opened per pixel size for measuring only. SDL_ttf counts its users,
-// so this keeps its own share of the library alongside the renderer's.
+// The renderer's typeface, open for measuring only. SDL_ttf counts its users, so this keeps its
+// own share of the library alongside the renderer's. A face open holds its shaping tables and
+// glyphs, a few hundred kilobytes, and a label that grows or shrinks meets a new size every
+// frame: one face is open, and is set to each size it measures at (widths are kept, so it is set
+// only for a line not measured before).
 class Fonts {
 public:
     ~Fonts() {
-        for (auto& [size, font] : fonts) TTF_CloseFont(font);
+        if (font != nullptr) TTF_CloseFont(font);
         if (started) TTF_Quit();
     }
 
     TTF_Font* At(int pixels) {
         if (failed) return nullptr;
-        if (auto it = fonts.find(pixels); it != fonts.end()) return it->second;
-        if (!started) {
-            started = TTF_Init() == 0;
-            if (!started) return Fail();
+        if (font != nullptr && pixels != size && TTF_SetFontSize(font, pixels) != 0) return Fail();
+        if (font == nullptr) {
+            if (!started) {
+                started = TTF_Init() == 0;
+                if (!started) return Fail();
+            }
+            font = TTF_OpenFont(Typeface::File().string().c_str(), pixels);
+            if (font == nullptr) return Fail();
         }
-        TTF_Font* font = TTF_OpenFont(Typeface::File().string().c_str(), pixels);
-        if (font == nullptr) return Fail();
-        fonts.emplace(pixels, font);
+        size = pixels;
         return font;
     }
+
+    std::size_t OpenCount() const { return font != nullptr ? 1 : 0; }
 
 private:
     TTF_Font* Fail() {
@@ -87,7 +94,8 @@ private:
         return nullptr;
     }
 
-    std::map<int, TTF_Font*> fonts;
+    TTF_Font* font = nullptr;
+    int size = 0;
     bool started = false;
     bool failed = false;
 };
@@ -113,6 +121,11 @@ public:
 private:
     BySizedText<float> widths;
 };
+
+Fonts& MeasuringFonts() {
+    static Fonts fonts;
+    return fonts;
+}
 
 }  // namespace
 
@@ -144,8 +157,10 @@ bool SdlTextInput::Handle(const SDL_Event& event) {
     }
 }
 
+std::size_t MeasuringFontCount() { return MeasuringFonts().OpenCount(); }
+
 float TextWidth(std::string_view utf8, int pixelSize) {
-    static Fonts fonts;
+    Fonts& fonts = MeasuringFonts();
     static MeasuredWidths measured;
     static std::string line;  // SDL_ttf wants the text zero-terminated; main thread only
     pixelSize = std::clamp(pixelSize, 2, 512);

@@ -45,8 +45,8 @@ TEST(WavFaults, FloatSamplesOutsideTheMixersRangeAreClampedAndNonNumbersSilenced
     };
     for (const Case& c : cases) {
         const AudioClip clip = AudioClip::FromWav(FloatWav(c.stored));
-        ASSERT_EQ(clip.Samples().size(), 1u);
-        EXPECT_EQ(clip.Samples()[0], c.decoded) << "stored " << c.stored;
+        ASSERT_EQ(clip.View().SampleCount(), 1u);
+        EXPECT_EQ(clip.View().Sample(0), c.decoded) << "stored " << c.stored;
     }
 }
 

@@ -120,32 +120,41 @@ std::vector<std::uint8_t> FloatBytes(std::initializer_list<float> values) {
     return bytes;
 }
 
+std::vector<float> Decoded(const AudioClip& clip) {
+    const AudioClipView view = clip.View();
+    std::vector<float> samples;
+    for (std::size_t i = 0; i < view.SampleCount(); ++i) samples.push_back(view.Sample(i));
+    return samples;
+}
+
 TEST(WavFiles, EverySampleFormatDecodesToFloatsInterleavedByChannel) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> file;
         int channels;
         std::vector<float> samples;
+        bool keptAs16Bits;  // half the memory of floats, for the files that lose nothing by it
     };
     const Case cases[] = {
-        {"8-bit unsigned", Wav(1, 1, 8000, 8, {0, 128, 255}), 1, {-1, 0, 127.0f / 128}},
+        {"8-bit unsigned", Wav(1, 1, 8000, 8, {0, 128, 255}), 1, {-1, 0, 127.0f / 128}, true},
         {"16-bit stereo",
          Wav(1, 2, 8000, 16, {0x00, 0x80, 0xFF, 0x7F, 0x00, 0x40, 0x00, 0x00}),
          2,
-         {-1, 32767.0f / 32768, 0.5f, 0}},
-        {"24-bit", Wav(1, 1, 8000, 24, {0x00, 0x00, 0x80, 0x00, 0x00, 0x40}), 1, {-1, 0.5f}},
-        {"32-bit integer", Wav(1, 1, 8000, 32, {0x00, 0x00, 0x00, 0xC0}), 1, {-0.5f}},
-        {"32-bit float", Wav(3, 1, 8000, 32, FloatBytes({0.25f, -0.75f})), 1, {0.25f, -0.75f}},
-        {"extensible header", Wav(1, 1, 8000, 16, {0x00, 0x40}, true), 1, {0.5f}},
-        {"trailing partial frame", Wav(1, 2, 8000, 16, {0x00, 0x40, 0x00, 0x40, 0x00}), 2, {0.5f, 0.5f}},
+         {-1, 32767.0f / 32768, 0.5f, 0},
+         true},
+        {"24-bit", Wav(1, 1, 8000, 24, {0x00, 0x00, 0x80, 0x00, 0x00, 0x40}), 1, {-1, 0.5f}, false},
+        {"32-bit integer", Wav(1, 1, 8000, 32, {0x00, 0x00, 0x00, 0xC0}), 1, {-0.5f}, false},
+        {"32-bit float", Wav(3, 1, 8000, 32, FloatBytes({0.25f, -0.75f})), 1, {0.25f, -0.75f}, false},
+        {"extensible header", Wav(1, 1, 8000, 16, {0x00, 0x40}, true), 1, {0.5f}, true},
+        {"trailing partial frame", Wav(1, 2, 8000, 16, {0x00, 0x40, 0x00, 0x40, 0x00}), 2, {0.5f, 0.5f}, true},
     };
     for (const Case& c : cases) {
         const AudioClip clip = AudioClip::FromWav(c.file);
         EXPECT_EQ(clip.Channels(), c.channels) << c.what;
         EXPECT_EQ(clip.Frequency(), 8000) << c.what;
-        EXPECT_THAT(std::vector<float>(clip.Samples().begin(), clip.Samples().end()),
-                    ::testing::Pointwise(::testing::FloatNear(1e-6f), c.samples))
-            << c.what;
+        EXPECT_EQ(clip.FrameCount(), static_cast<int>(c.samples.size()) / c.channels) << c.what;
+        EXPECT_THAT(Decoded(clip), ::testing::Pointwise(::testing::FloatNear(1e-6f), c.samples)) << c.what;
+        EXPECT_EQ(clip.View().pcm16.size(), c.keptAs16Bits ? c.samples.size() : 0u) << c.what;
     }
 }
 
@@ -194,7 +203,7 @@ TEST_F(Media, AudioClipLoadsFromItsWavFile) {
     EXPECT_EQ(pop->Frequency(), 22050);
     EXPECT_EQ(pop->FrameCount(), 441);
     EXPECT_NEAR(pop->Length(), 0.02f, 1e-6f);
-    EXPECT_NEAR(pop->Samples()[25], 0.5f * std::sin(2 * 3.14159265f * 220 * 25 / 22050), 1e-4f);
+    EXPECT_NEAR(pop->View().Sample(25), 0.5f * std::sin(2 * 3.14159265f * 220 * 25 / 22050), 1e-4f);
 
     const auto stereo = Resources::Load<AudioClip>("Sounds/Stereo24");
     ASSERT_NE(stereo, nullptr);

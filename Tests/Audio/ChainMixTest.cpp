@@ -23,7 +23,7 @@ constexpr int BlockFrames = 512;  // the device's buffer
 constexpr double WindowSeconds = 0.05;
 constexpr int ChainLength = 16;
 
-AudioClipView ViewOf(const AudioClip& clip) { return {clip.Samples(), clip.Channels(), clip.Frequency()}; }
+AudioClipView ViewOf(const AudioClip& clip) { return clip.View(); }
 
 // The board's rising pitch for a chain of `length` tokens.
 float ChainPitch(int length) { return std::min(static_cast<float>(length) / 10 + 0.5f, 3.0f); }
@@ -69,7 +69,8 @@ TEST(ChainMix, EveryShippedSoundLeavesRoomAndThePlucksAreEquallyLoud) {
         const auto clip = Resources::Load<AudioClip>(std::string("Sounds/") + sound);
         ASSERT_TRUE(clip);
         float peak = 0;
-        for (float s : clip->Samples()) peak = std::max(peak, std::fabs(s));
+        const AudioClipView view = clip->View();
+        for (std::size_t i = 0; i < view.SampleCount(); ++i) peak = std::max(peak, std::fabs(view.Sample(i)));
         EXPECT_LE(peak, Limiter::Knee) << "one sound alone is never limited";
         if (std::string(sound).starts_with("Collect")) {
             const std::vector<float> alone = Render(ViewOf(*clip), {{0, 1}}, 0.5);

@@ -1,6 +1,8 @@
 // The mixer as a pure function: voices in, samples out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,51 @@ TEST(Mixer, ResamplesBetweenFramesByLinearInterpolation) {
     EXPECT_FALSE(voice.active);
 }
 
+TEST(Mixer, SixteenBitSamplesMixToExactlyWhatTheirFloatsWould) {
+    // Every stored value once, both ends of the range included, in an order that jumps about.
+    std::vector<std::int16_t> stored;
+    for (std::uint32_t i = 0; i < 65536; ++i) stored.push_back(static_cast<std::int16_t>((i * 40503u) % 65536 - 32768));
+    std::vector<float> floats;
+    for (const std::int16_t s : stored) floats.push_back(static_cast<float>(s) / 32768);
+    struct Case {
+        int clipChannels, clipRate, outChannels;
+        float pitch, volume;
+        bool loop;
+    };
+    const Case cases[] = {
+        {1, 44100, 2, 1, 1, false},   {1, 44100, 2, 1.37f, 0.8f, true}, {2, 48000, 2, 0.61f, 1, false},
+        {2, 22050, 1, 1, 0.5f, true}, {1, 48000, 1, 16, 1, false},     {2, 44100, 4, 2.5f, 0.3f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clipChannels) + " channels at " + std::to_string(c.clipRate) + ", pitch " +
+                     std::to_string(c.pitch) + (c.loop ? ", looping" : ""));
+        const auto mixed = [&](AudioClipView clip) {
+            Voice voice;
+            voice.clip = clip;
+            voice.pitch = c.pitch;
+            voice.volume = c.volume;
+            voice.loop = c.loop;
+            voice.active = true;
+            Voice again = voice;  // a second voice, half a buffer later, so the sum is limited too
+            Limiter limiter;
+            std::vector<float> out(static_cast<std::size_t>(c.outChannels) * 96000);
+            for (std::size_t at = 0; at < out.size(); at += 512 * static_cast<std::size_t>(c.outChannels)) {
+                const std::size_t length = std::min<std::size_t>(512 * c.outChannels, out.size() - at);
+                Voice both[] = {voice, again};
+                Mix(at == 0 ? std::span<Voice>(both, 1) : std::span<Voice>(both), std::span(out).subspan(at, length),
+                    {48000, c.outChannels}, limiter, 1.5f);
+                voice = both[0];
+                again = both[1];
+            }
+            return out;
+        };
+        const std::vector<float> fromFloats = mixed({floats, c.clipChannels, c.clipRate});
+        const std::vector<float> fromStored = mixed({stored, c.clipChannels, c.clipRate});
+        ASSERT_EQ(fromStored.size(), fromFloats.size());
+        for (std::size_t i = 0; i < fromFloats.size(); ++i) ASSERT_EQ(fromStored[i], fromFloats[i]) << "sample " << i;
+    }
+}
+
 TEST(VoicePool, AFullPoolGivesTheOldestVoiceToTheNewOne) {
     const Clip clip = Flat(0.1f, 1000);
     VoicePool pool;
@@ -199,6 +246,11 @@ TEST(VoicePool, StopsByOwnerByClipOrAll) {
     EXPECT_EQ(pool.ActiveCount(), 2);
     pool.StopClip(a.samples.data());
     EXPECT_EQ(pool.ActiveCount(), 1);
+    const std::vector<std::int16_t> stored(10, 1000);
+    const AudioClipView storedView{stored, 1, 48000};
+    pool.Start(storedView, 1, 1, 3);
+    pool.StopClip(storedView.Data());
+    EXPECT_EQ(pool.ActiveCount(), 1) << "a clip of stored samples stops by them too";
     pool.StopAll();
     EXPECT_EQ(pool.ActiveCount(), 0);
 }

@@ -57,7 +57,7 @@ protected:
     int Sounding(const std::string& clip) {
         const auto sound = Engine::Resources::Load<Engine::AudioClip>(clip);
         const int before = audio.PlayingCount();
-        audio.StopClip({sound->Samples(), sound->Channels(), sound->Frequency()});
+        audio.StopClip(sound->View());
         return before - audio.PlayingCount();
     }
     static void Fill(LevelView& picture, int amount) { picture.StartRoutine(picture.Fill(amount)); }

@@ -244,5 +244,21 @@ TEST(TextMetrics, ALineMeasuredBeforeIsMeasuredAgainWithoutAskingForMemory) {
     EXPECT_GT(TextWidth("Level 123", 44), first) << "another line is measured, not taken for a known one";
 }
 
+// A label whose size animates is measured at a new size every frame; a face open holds its
+// shaping tables and glyphs, a few hundred kilobytes.
+TEST(TextMetrics, AGrowingLineIsMeasuredWithOneFaceOfTheTypefaceOpen) {
+    float previous = 0;
+    std::size_t most = 0;
+    for (int pixels = 12; pixels < 72; ++pixels) {
+        const float width = TextWidth("Level 12", pixels);
+        EXPECT_GT(width, previous) << pixels << " pixels";
+        previous = width;
+        most = std::max(most, MeasuringFontCount());
+    }
+    EXPECT_EQ(most, 1u);
+    const float large = TextWidth("Level 13", 48);
+    EXPECT_NEAR(4 * TextWidth("Level 13", 12), large, 4) << "set back to a smaller size";
+}
+
 }  // namespace
 }  // namespace UITest
