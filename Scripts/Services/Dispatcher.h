@@ -151,7 +151,7 @@ public:
     // Room made ahead in the queue (and in the batch a drain runs): a wait's start, a stop or a
     // resolution, each with what its wait was given.
     static constexpr std::size_t QUEUE_CAPACITY = 64;
-    using QueuedAction = InlineAction<void(), 120>;
+    using QueuedAction = InlineAction<void(), 96>;
 
     CoroutineTimer() { activeCoroutines.reserve(ACTIVE_CAPACITY); }
 
