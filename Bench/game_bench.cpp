@@ -1,6 +1,6 @@
 // The real game scene played headless by the autoplay bot, at 540x960 and at 1080x1920: heap
-// allocations per frame in steady play after the first level, drawn and undrawn, and per level
-// begun and completed (and where they come from), the median and 99th-percentile CPU time of a
+// allocations per frame in steady play after the first level, drawn and undrawn, in frames with a
+// full-screen ad, and per level begun and completed (and where they come from), the median and 99th-percentile CPU time of a
 // frame with and without drawing beside a minimal SDL program drawing as many sprites on the same
 // renderer, the time from process start to the first interactive frame, and the peak resident
 // memory after each size. Prints one block to compare from run to run.
@@ -49,6 +49,7 @@
 #include "Engine/Render/RenderBackend.h"
 #include "Engine/Render/RenderStage.h"
 #include "Engine/UI/TextMetrics.h"
+#include "MobileAds/AdPresenter.h"
 #include "Scripts/Game/GameManager.h"
 #include "Scripts/Game/UIManager.h"
 #include "Tests/Support/AllocationCount.h"
@@ -60,7 +61,8 @@ namespace {
 
 // Call stacks of the main thread's allocations, recorded while `recording` is set, in fixed
 // tables so that recording allocates nothing itself. A frame's stacks go to `frameSites` and are
-// added to steady play's or to the level changes' once the frame is known to be one or the other.
+// added to steady play's, to the level changes' or to the full-screen ads' once the frame is known to
+// be one of them.
 constexpr int StackDepth = 16;
 constexpr int SiteCount = 1024;
 struct Site {
@@ -102,7 +104,7 @@ struct Sites {
         dropped = 0;
     }
 };
-Sites frameSites, steadySites, changeSites;
+Sites frameSites, steadySites, changeSites, adSites;
 thread_local bool recording = false;
 
 void RecordSite() {
@@ -220,6 +222,11 @@ std::optional<Startup> MeasureStartup(const char* self) {
 
 // ---- Steady play ---------------------------------------------------------------------------------
 
+bool FullScreenAdShown() {
+    const MobileAds::AdPresenter* screen = MobileAds::AdPresenter::Live();
+    return screen != nullptr && screen->Shown().fullScreen.has_value();
+}
+
 struct Section {
     std::vector<double> cpu;  // seconds per frame
     // The main thread's allocations in frames of play, neither beginning nor completing a level.
@@ -232,6 +239,11 @@ struct Section {
     long long completionFrames = 0;
     long long completionAllocations = 0;
     std::vector<std::size_t> completedAt;  // indices into cpu of the frames that completed a level
+    // Frames of play in which a full-screen ad was on screen at the start or the end, kept apart
+    // from steady play: the stand-in ad network's own work (deliveries, its thread hand-off) lands
+    // in them, as an outside SDK's would.
+    long long adFrames = 0;
+    long long adAllocations = 0;
     // What the other threads (the ad network's, SDL's) allocated meanwhile.
     long long otherThreads = 0;
     int levels = 0;
@@ -268,6 +280,7 @@ Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int max
         const long long everyThreadBefore = TestSupport::heapAllocations.load();
         const int completedBefore = manager.LevelsCompletedDuringSession();
         const auto* levelBefore = manager.CurrentLevel().get();
+        const bool adBefore = FullScreenAdShown();
         recording = section != nullptr;
         const double cpuStart = Now(CLOCK_THREAD_CPUTIME_ID);
         game.world.Step(FrameSeconds);
@@ -282,7 +295,8 @@ Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int max
         section->otherThreads += everyThread - made;
         const bool began = manager.CurrentLevel().get() != levelBefore;
         const bool completed = manager.LevelsCompletedDuringSession() != completedBefore;
-        frameSites.MergeInto(began || completed ? changeSites : steadySites);
+        const bool ad = !began && !completed && (adBefore || FullScreenAdShown());
+        frameSites.MergeInto(began || completed ? changeSites : ad ? adSites : steadySites);
         frameSites.Clear();
         if (began) {
             ++section->beginFrames;
@@ -294,6 +308,11 @@ Section Play(GameRun& game, App::Autoplay& bot, int levels, bool warmUp, int max
             section->completionAllocations += made;
         }
         if (began || completed) return;
+        if (ad) {
+            ++section->adFrames;
+            section->adAllocations += made;
+            return;
+        }
         section->allocations += made;
         section->framesWithAllocations += made > 0;
     };
@@ -316,14 +335,17 @@ double PerFrame(long long allocations, long long frames) {
 }
 
 void Report(const char* what, const Section& section) {
-    const long long playFrames =
-        static_cast<long long>(section.cpu.size()) - section.beginFrames - section.completionFrames;
+    const long long playFrames = static_cast<long long>(section.cpu.size()) - section.beginFrames -
+                                 section.completionFrames - section.adFrames;
     std::printf("%s: %zu frames, %d level%s completed\n", what, section.cpu.size(), section.levels,
                 section.levels == 1 ? "" : "s");
     std::printf(
         "  malloc-level allocations per steady frame   %.4f  (%lld in %lld of %lld frames; the bot made %lld)\n",
         PerFrame(section.allocations, playFrames), section.allocations, section.framesWithAllocations, playFrames,
         section.botAllocations);
+    if (section.adFrames > 0)
+        std::printf("  frames with a full-screen ad                %.4f  (%lld in %lld frames)\n",
+                    PerFrame(section.adAllocations, section.adFrames), section.adAllocations, section.adFrames);
     if (section.beginFrames > 0)
         std::printf("  allocations per level begun                 %.0f  (%lld levels)\n",
                     PerFrame(section.beginAllocations, section.beginFrames), section.beginFrames);
@@ -487,10 +509,12 @@ void PlayAt(int width, int height, int levels, std::uint64_t seed, bool draw, bo
     App::Autoplay bot;
     steadySites.Clear();
     changeSites.Clear();
+    adSites.Clear();
     const Section play = Play(game, bot, levels, true);
     Report("steady play after the first level, no drawing", play);
     ReportCompletion("undrawn", play, {});
     ReportSites("steady frames", steadySites, fullStacks);
+    ReportSites("frames with a full-screen ad", adSites, fullStacks);
     ReportSites("level changes", changeSites, fullStacks);
     peak("so far");
     if (!draw) return;
@@ -498,9 +522,11 @@ void PlayAt(int width, int height, int levels, std::uint64_t seed, bool draw, bo
     Engine::RenderStage stage(game.world, *backend, Engine::RenderStage::Frames::Every);
     steadySites.Clear();
     changeSites.Clear();
+    adSites.Clear();
     const Section drawn = Play(game, bot, 1, false, DrawnFrames, &stage);
     Report("the same game on, every frame drawn off-screen", drawn);
     ReportSites("drawn steady frames", steadySites, fullStacks);
+    ReportSites("drawn frames with a full-screen ad", adSites, fullStacks);
     ReportSites("level changes", changeSites, fullStacks);
     peak("with drawing");
     ReportMemory(*backend);

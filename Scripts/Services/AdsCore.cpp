@@ -33,13 +33,18 @@ double AdmobAdsManager::Core::Now(const AdsState& locked) const {
 
 void AdmobAdsManager::Core::OnMainLoop(Wait wait, float seconds, std::function<void(Core&)> then) {
     auto start = [weak = weak_from_this(), wait, seconds, then = std::move(then)]() mutable {
-        CoroutineTimer& timer = CoroutineTimer::Instance();
-        const Vantler::Core::IPromise<> waited = wait == Wait::MainThread  ? timer.WaitForMainThread()
-                                                 : wait == Wait::NextFrame ? timer.WaitForNextFrame()
-                                                                           : timer.WaitForUnscaled(seconds);
-        waited.Done([weak, then = std::move(then)] {
+        // Kept in the wait rather than subscribed to its promise: an ad closing asks the main
+        // loop for no memory.
+        CoroutineTimer::Continuation after = [weak = std::move(weak), then = std::move(then)] {
             if (const auto core = weak.lock()) then(*core);
-        });
+        };
+        CoroutineTimer& timer = CoroutineTimer::Instance();
+        if (wait == Wait::MainThread)
+            timer.WaitForMainThreadThen(std::move(after));
+        else if (wait == Wait::NextFrame)
+            timer.WaitForNextFrameThen(std::move(after));
+        else
+            timer.WaitForUnscaledThen(seconds, std::move(after));
     };
     if (Dispatcher::IsOnMainThread())
         start();

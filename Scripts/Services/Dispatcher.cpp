@@ -97,11 +97,20 @@ std::atomic<CoroutineTimer*> timerInstance{nullptr};
 // The queue is class-wide rather than the component's, so that a thread that queues while the
 // timer's object goes away writes into memory that stays; the dying timer empties it.
 struct TimerQueue {
+    using Action = CoroutineTimer::QueuedAction;
+
+    TimerQueue() { MakeRoom(); }
+    // The two lists trade places at each drain, so both keep the room made here.
+    void MakeRoom() {
+        actions.reserve(CoroutineTimer::QUEUE_CAPACITY);
+        batch.reserve(CoroutineTimer::QUEUE_CAPACITY);
+    }
+
     std::mutex lock;  // guards `actions` only: held to append or to exchange, never while one runs
-    std::vector<std::function<void()>> actions;
+    std::vector<Action> actions;
     // Main loop only. The batch the drain runs, which the main loop's own requests join while it
     // runs, and the next of its actions to run; actions before it have run in this drain.
-    std::vector<std::function<void()>> batch;
+    std::vector<Action> batch;
     std::size_t head = 0;
 };
 
@@ -198,7 +207,7 @@ CoroutineTimer& CoroutineTimer::Instance() {
     return *timerInstance.load();
 }
 
-void CoroutineTimer::EnqueueForMainThread(std::function<void()> action) {
+void CoroutineTimer::EnqueueForMainThread(QueuedAction action) {
     TimerQueue& queue = Queue();
     if (draining) {
         queue.batch.push_back(std::move(action));  // a continuation's request: this same drain
@@ -214,15 +223,30 @@ Promise<> CoroutineTimer::Subscribed(std::function<void()> then) {
     return promise;
 }
 
+void CoroutineTimer::ResolveThen(Promise<>& promise, Continuation& then) {
+    promise.Resolve();
+    if (then) then();
+}
+
 template <class Build>
 CoroutineTimer::IPromise CoroutineTimer::StartNew(Build build, Promise<> promise) {
     // The routine is made when its start comes up, on the main loop, from what the wait was given.
-    EnqueueForMainThread([build = std::move(build), promise] {
+    EnqueueForMainThread([build = std::move(build), promise]() mutable {
         CoroutineTimer& timer = Instance();
-        const Engine::RoutineHandle handle = timer.StartRoutine(build());
-        timer.activeCoroutines.insert_or_assign(promise.Id(), handle);
+        timer.Record(promise.Id(), timer.StartRoutine(build()));
     });
     return promise;
+}
+
+void CoroutineTimer::Record(int id, Engine::RoutineHandle handle) {
+    // Ids rise as promises are made, so a start mostly lands at the end; a wait asked on another
+    // thread may start after one made later.
+    const auto at = std::lower_bound(activeCoroutines.begin(), activeCoroutines.end(), id,
+                                     [](const Started& started, int key) { return started.id < key; });
+    if (at != activeCoroutines.end() && at->id == id)
+        at->handle = handle;
+    else
+        activeCoroutines.insert(at, Started{id, handle});
 }
 
 CoroutineTimer::IPromise CoroutineTimer::WaitFor(float seconds, std::function<void()> then) {
@@ -232,12 +256,12 @@ CoroutineTimer::IPromise CoroutineTimer::WaitFor(float seconds, std::function<vo
 
 CoroutineTimer::IPromise CoroutineTimer::WaitForUnscaled(float seconds, std::function<void()> then) {
     Promise<> promise = Subscribed(std::move(then));
-    return StartNew([seconds, promise] { return WaitForUnscaledCoroutine(seconds, promise); }, promise);
+    return StartNew([seconds, promise] { return WaitForUnscaledCoroutine(seconds, promise, {}); }, promise);
 }
 
 CoroutineTimer::IPromise CoroutineTimer::WaitForNextFrame(std::function<void()> then) {
     Promise<> promise = Subscribed(std::move(then));
-    return StartNew([promise] { return WaitForNextFrameCoroutine(promise); }, promise);
+    return StartNew([promise] { return WaitForNextFrameCoroutine(promise, {}); }, promise);
 }
 
 CoroutineTimer::IPromise CoroutineTimer::WaitForFixedUpdate(std::function<void()> then) {
@@ -271,11 +295,35 @@ CoroutineTimer::IPromise CoroutineTimer::WaitForMainThread(std::function<void()>
     return promise;
 }
 
+CoroutineTimer::IPromise CoroutineTimer::WaitForNextFrameThen(Continuation then) {
+    Promise<> promise = Promise<>::Create();
+    return StartNew(
+        [promise, then = std::move(then)]() mutable { return WaitForNextFrameCoroutine(promise, std::move(then)); },
+        promise);
+}
+
+CoroutineTimer::IPromise CoroutineTimer::WaitForUnscaledThen(float seconds, Continuation then) {
+    Promise<> promise = Promise<>::Create();
+    return StartNew(
+        [seconds, promise, then = std::move(then)]() mutable {
+            return WaitForUnscaledCoroutine(seconds, promise, std::move(then));
+        },
+        promise);
+}
+
+CoroutineTimer::IPromise CoroutineTimer::WaitForMainThreadThen(Continuation then) {
+    Promise<> promise = Promise<>::Create();
+    EnqueueForMainThread([promise, then = std::move(then)]() mutable { ResolveThen(promise, then); });
+    return promise;
+}
+
 bool CoroutineTimer::Cancel(const IPromise& promise) {
     if (!promise) return false;
-    const auto found = activeCoroutines.find(promise.Id());
-    if (found == activeCoroutines.end()) return false;
-    const Engine::RoutineHandle handle = found->second;
+    const int id = promise.Id();
+    const auto found = std::lower_bound(activeCoroutines.begin(), activeCoroutines.end(), id,
+                                        [](const Started& started, int key) { return started.id < key; });
+    if (found == activeCoroutines.end() || found->id != id) return false;
+    const Engine::RoutineHandle handle = found->handle;
     EnqueueForMainThread([handle] {
         if (CoroutineTimer* timer = timerInstance.load()) timer->StopRoutine(handle);
     });
@@ -288,14 +336,14 @@ Engine::Routine CoroutineTimer::WaitForCoroutine(float seconds, Promise<> promis
     promise.Resolve();
 }
 
-Engine::Routine CoroutineTimer::WaitForUnscaledCoroutine(float seconds, Promise<> promise) {
+Engine::Routine CoroutineTimer::WaitForUnscaledCoroutine(float seconds, Promise<> promise, Continuation then) {
     co_await Engine::WaitForSecondsRealtime{seconds};
-    promise.Resolve();
+    ResolveThen(promise, then);
 }
 
-Engine::Routine CoroutineTimer::WaitForNextFrameCoroutine(Promise<> promise) {
+Engine::Routine CoroutineTimer::WaitForNextFrameCoroutine(Promise<> promise, Continuation then) {
     co_await Engine::EndOfFrame{};
-    promise.Resolve();
+    ResolveThen(promise, then);
 }
 
 Engine::Routine CoroutineTimer::WaitForFixedUpdateCoroutine(Promise<> promise) {
@@ -366,7 +414,7 @@ void CoroutineTimer::Update() {
     try {
         while (queue.head < queue.batch.size()) {
             // Moved out first: an action may queue more, which can move the list under it.
-            std::function<void()> action = std::move(queue.batch[queue.head++]);
+            QueuedAction action = std::move(queue.batch[queue.head++]);
             if (action) action();
         }
     } catch (...) {
@@ -384,15 +432,17 @@ void CoroutineTimer::OnDestroy() {
     CoroutineTimer* self = this;
     if (!timerInstance.compare_exchange_strong(self, nullptr)) return;
     TimerQueue& queue = Queue();
-    std::vector<std::function<void()>> dropped;
+    std::vector<QueuedAction> dropped;
+    std::vector<QueuedAction> droppedBatch;
     {
         std::lock_guard guard(queue.lock);
         dropped.swap(queue.actions);
+        // The rest of a batch that is running (this end came from one of its actions) goes too;
+        // what the main loop queues after this runs in the same drain, as a new timer's first
+        // actions. The scene is ending: a fine moment to make the room again.
+        droppedBatch.swap(queue.batch);
+        queue.MakeRoom();
     }
-    // The rest of a batch that is running (this end came from one of its actions) goes too; what
-    // the main loop queues after this runs in the same drain, as a new timer's first actions.
-    std::vector<std::function<void()>> droppedBatch;
-    droppedBatch.swap(queue.batch);
     queue.head = 0;
     // Dropped outside the lock: releasing their promises takes the pool's lock.
     dropped.clear();

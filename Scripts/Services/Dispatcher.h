@@ -11,12 +11,12 @@
 #include <cstddef>
 #include <functional>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
+#include "Scripts/Services/InlineAction.h"
 #include "Scripts/Services/Promise.h"
 
 namespace Services {
@@ -129,15 +129,29 @@ public:
     // Resolves at the next drain of the queue, on the main loop. No routine.
     IPromise WaitForMainThread(std::function<void()> then = {});
 
+    // The same three waits with the continuation kept inside the wait (its routine, or its queued
+    // action) rather than subscribed to the promise, so that asking for one asks for no memory:
+    // the ads service hops to the main loop in frames of play. `then` runs on the main loop right
+    // after the promise resolves, and goes with the wait if that is stopped or its scene ends.
+    // For a caller that keeps the promise to itself.
+    using Continuation = InlineAction<void(), 48>;
+    IPromise WaitForNextFrameThen(Continuation then);
+    IPromise WaitForUnscaledThen(float seconds, Continuation then);
+    IPromise WaitForMainThreadThen(Continuation then);
+
     // Stops the routine behind a wait: true when this timer has started it (even if it has ended
     // since). The stop is queued for the next drain, so a routine that ends before then still
     // resolves; a stopped wait's promise stays pending. False for no promise, a wait whose start is
     // still queued, one cancelled before, or a WaitForMainThread promise. Main loop only.
     bool Cancel(const IPromise& promise);
 
-    // Room made ahead in the map of started routines. Entries stay when their routine ends (Cancel
+    // Room made ahead in the list of started routines. Entries stay when their routine ends (Cancel
     // answers true for them), so it grows by one per routine-based wait.
     static constexpr std::size_t ACTIVE_CAPACITY = 64;
+    // Room made ahead in the queue (and in the batch a drain runs): a wait's start, a stop or a
+    // resolution, each with what its wait was given.
+    static constexpr std::size_t QUEUE_CAPACITY = 64;
+    using QueuedAction = InlineAction<void(), 96>;
 
     CoroutineTimer() { activeCoroutines.reserve(ACTIVE_CAPACITY); }
 
@@ -152,13 +166,15 @@ private:
     // Queues the start of the routine that `build` makes; returns the promise unchanged.
     template <class Build>
     IPromise StartNew(Build build, Vantler::Core::Promise<> promise);
-    static void EnqueueForMainThread(std::function<void()> action);
+    static void EnqueueForMainThread(QueuedAction action);
     // A fresh promise with `then` (if any) already subscribed.
     static Vantler::Core::Promise<> Subscribed(std::function<void()> then);
+    // Resolves the promise, then runs the continuation kept in the wait, if it has one.
+    static void ResolveThen(Vantler::Core::Promise<>& promise, Continuation& then);
 
     static Engine::Routine WaitForCoroutine(float seconds, Vantler::Core::Promise<> promise);
-    static Engine::Routine WaitForUnscaledCoroutine(float seconds, Vantler::Core::Promise<> promise);
-    static Engine::Routine WaitForNextFrameCoroutine(Vantler::Core::Promise<> promise);
+    static Engine::Routine WaitForUnscaledCoroutine(float seconds, Vantler::Core::Promise<> promise, Continuation then);
+    static Engine::Routine WaitForNextFrameCoroutine(Vantler::Core::Promise<> promise, Continuation then);
     static Engine::Routine WaitForFixedUpdateCoroutine(Vantler::Core::Promise<> promise);
     static Engine::Routine WaitUntilCoroutine(std::function<bool()> condition, Vantler::Core::Promise<> promise);
     static Engine::Routine WaitForAllCoroutine(std::vector<std::function<void()>> actions,
@@ -166,8 +182,14 @@ private:
     static Engine::Routine EvaluateCoroutine(float duration, std::function<void(float)> callback,
                                              Vantler::Core::Promise<> promise);
 
-    // Promise id -> the routine resolving it.
-    std::unordered_map<int, Engine::RoutineHandle> activeCoroutines;
+    // The routine resolving each promise, by promise id, in order of id: flat, so that a start
+    // within the room made ahead asks for no memory.
+    struct Started {
+        int id;
+        Engine::RoutineHandle handle;
+    };
+    void Record(int id, Engine::RoutineHandle handle);
+    std::vector<Started> activeCoroutines;
 };
 
 }  // namespace Services

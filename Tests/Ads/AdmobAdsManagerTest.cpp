@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Tests/Ads/AdsTesting.h"
+#include "Tests/Support/AllocationCount.h"
 
 namespace {
 
@@ -649,6 +650,35 @@ TEST_F(AdsService, AnInterstitialsPromiseResolvesOnlyAfterTheCloseAndOnInterstit
     ASSERT_TRUE(network->Close());
     EXPECT_EQ(FramesUntil([&] { return promise.CurrentState() == PromiseState::Resolved; }), 1);
     EXPECT_THAT(ShowEvents(), ElementsAre("Resolved", "InterstitialWatched"));
+}
+
+// An ad closing is play on a phone: the service's side of the close (the hop to the main loop,
+// the wait for the frame's end, the settled promise) asks the main loop for no memory. The
+// second show is measured, once the timer has run a wait of each kind; the SDK's close
+// callback comes inside Close, on its own thread. No recorder: its lines are strings.
+TEST_F(AdsService, AnInterstitialClosingAsksTheMainLoopForNoMemory) {
+    StartNetwork();
+    Configure(DefaultConfig);
+    ads = std::make_unique<Services::AdmobAdsManager>();
+    ads->Init();
+    Frame();
+    FillOnly(AdFormat::Interstitial);
+    for (int show = 0; show < 2; ++show) {
+        SCOPED_TRACE(show);
+        Frames(21);  // loads are spaced five seconds apart: each show asks for the next ad
+        if (show > 0) FillOnly(AdFormat::Interstitial);
+        const auto promise = ads->ShowInterstitial("LevelCompleted");
+        ASSERT_TRUE(network->Present(OnlyShow(AdFormat::Interstitial)));
+        Frames(2);
+        ASSERT_TRUE(network->Close());
+        const long long before = TestSupport::ThreadAllocations();
+        Frame();
+        const long long made = TestSupport::ThreadAllocations() - before;
+        ASSERT_EQ(promise.CurrentState(), PromiseState::Resolved);
+        if (show == 1) {
+            EXPECT_EQ(made, 0);
+        }
+    }
 }
 
 TEST_F(AdsService, AnInterstitialWithNothingCachedIsRefusedAtOnceAndAsksForNoLoad) {

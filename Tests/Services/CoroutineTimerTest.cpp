@@ -16,6 +16,7 @@
 #include "Engine/Core/Log.h"
 #include "Scripts/Services/Dispatcher.h"
 #include "Tests/Services/ServicesTesting.h"
+#include "Tests/Support/AllocationCount.h"
 
 namespace {
 
@@ -216,6 +217,60 @@ TEST_F(TimerTest, CancelAnswersForWaitsItStartedOnly) {
     Frame();  // the queued stop of the ended routine does nothing
 }
 
+// ---- Memory -----------------------------------------------------------------------------------
+
+// The ads service asks for waits in frames of play: once one of its kind has run, a wait asks the
+// heap for nothing, neither for its queued start nor for its record among the started routines.
+TEST_F(TimerTest, AWaitAskedForInPlayAsksForNoMemory) {
+    const WaitCase* const kinds[] = {&waitCases[0], &waitCases[2], &waitCases[3], &waitCases[4], &waitCases[7]};
+    Frame();
+    for (const WaitCase* kind : kinds) {
+        SCOPED_TRACE(kind->name);
+        ASSERT_TRUE(ResolvedAt(kind->wait(timer), 6).has_value());  // its routine's frame, once
+        const long long before = TestSupport::ThreadAllocations();
+        const IPromise<> wait = kind->wait(timer);
+        EXPECT_TRUE(ResolvedAt(wait, 6).has_value());
+        EXPECT_EQ(TestSupport::ThreadAllocations() - before, 0);
+    }
+}
+
+// A continuation kept in its wait runs once, on the main loop, right after the promise resolves,
+// and asking for it asks for no memory, though it holds a shared pointer and a callback.
+TEST_F(TimerTest, AContinuationKeptInItsWaitRunsOnceAfterTheResolutionAndAsksForNoMemory) {
+    using Continuation = CoroutineTimer::Continuation;
+    struct Case {
+        const char* name;
+        std::function<IPromise<>(CoroutineTimer&, Continuation)> wait;
+    };
+    const Case cases[] = {
+        {"NextFrame", [](CoroutineTimer& t, Continuation then) { return t.WaitForNextFrameThen(std::move(then)); }},
+        {"RealTime", [](CoroutineTimer& t, Continuation then) { return t.WaitForUnscaledThen(0.15f, std::move(then)); }},
+        {"MainThread", [](CoroutineTimer& t, Continuation then) { return t.WaitForMainThreadThen(std::move(then)); }},
+    };
+    Frame();
+    const auto held = std::make_shared<std::vector<std::string>>();
+    held->reserve(8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ResolvedAt(c.wait(timer, [] {}), 6).has_value());  // let go: its promise is recycled
+        held->clear();
+        std::optional<When> ranAt;
+        IPromise<> wait;
+        std::function<void()> note = [&] {
+            held->push_back(wait.CurrentState() == PromiseState::Resolved ? "after" : "before");
+            ranAt = Now();
+        };
+        const long long before = TestSupport::ThreadAllocations();
+        wait = c.wait(timer, [held, note = std::move(note)] { note(); });
+        for (int i = 0; i < 6 && !ranAt; ++i) Frame();
+        EXPECT_EQ(TestSupport::ThreadAllocations() - before, 0);
+        ASSERT_TRUE(ranAt.has_value());
+        EXPECT_EQ(*held, std::vector<std::string>{"after"});
+        Frames(3);
+        EXPECT_EQ(held->size(), 1u) << "once";
+    }
+}
+
 // ---- Failures ---------------------------------------------------------------------------------
 
 TEST_F(TimerTest, AFailingActionEndsTheDrainAndTheRestRunsNextFrame) {
@@ -373,6 +428,16 @@ TEST_F(TimerConcurrent, WaitsSubscribedFromOtherThreadsWhileFramesRunAllCallBack
                  t.WaitForMainThread(std::move(callback));
              else
                  t.WaitForNextFrame(std::move(callback));
+         },
+         true},
+        {"KeptInTheWait",
+         [](CoroutineTimer& t, int i, Callback callback) {
+             if (i % 3 == 0)
+                 t.WaitForMainThreadThen(std::move(callback));
+             else if (i % 3 == 1)
+                 t.WaitForNextFrameThen(std::move(callback));
+             else
+                 t.WaitForUnscaledThen(0, std::move(callback));
          },
          true},
     };
