@@ -94,11 +94,8 @@ struct RenderBackend::State {
     FontLibrary fontLibrary;
     std::filesystem::path fontFile = Typeface::File();
     bool fontFailed = false;
-    struct FontEntry {
-        TTF_Font* font = nullptr;
-        std::uint64_t lastUsed = 0;
-    };
-    std::map<int, FontEntry> fonts;                          // by pixel size
+    TTF_Font* font = nullptr;  // opened once, set to the size of each line as it is rendered
+    int fontPixels = 0;
     std::unordered_map<std::string, TextureEntry> textures;  // by look and file
     // The entries each sprite drew from, by look; entries of an unordered_map stay where they are.
     struct SpriteTextures {
@@ -131,7 +128,7 @@ struct RenderBackend::State {
         for (auto& [key, entry] : textures)
             if (entry.texture) SDL_DestroyTexture(entry.texture);
         for (auto& [key, entry] : texts) DestroyLine(entry);
-        for (auto& [size, entry] : fonts) TTF_CloseFont(entry.font);
+        if (font) TTF_CloseFont(font);
         scaledTextures.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
     }

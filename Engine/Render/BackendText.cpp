@@ -21,9 +21,7 @@ namespace {
 
 // A line of text not drawn for this many frames is dropped (a few seconds at any frame rate).
 constexpr int TextIdleFrames = 240;
-// Fonts are opened per pixel size; sizes are clamped to what a phone screen can show. An open
-// size holds its face and glyphs, so only the sizes used last stay open.
-constexpr std::size_t OpenFontSizes = 8;
+// Sizes are clamped to what a phone screen can show.
 constexpr int MinimumFontPixels = 2;
 constexpr int MaximumFontPixels = 512;
 // A size asked of a line this many drawn frames running is where its animation came to rest.
@@ -62,24 +60,19 @@ TextCoverage CoverageOf(const SDL_Surface& surface) {
 TTF_Font* RenderBackend::State::Font(int pixels) {
     if (fontFailed || !fontLibrary.ready) return nullptr;
     pixels = std::clamp(pixels, MinimumFontPixels, MaximumFontPixels);
-    if (auto it = fonts.find(pixels); it != fonts.end()) {
-        it->second.lastUsed = frame;
-        return it->second.font;
-    }
-    if (fonts.size() >= OpenFontSizes) {
-        const auto oldest = std::min_element(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
-            return a.second.lastUsed < b.second.lastUsed;
-        });
-        TTF_CloseFont(oldest->second.font);
-        fonts.erase(oldest);
-    }
-    TTF_Font* font = TTF_OpenFont(fontFile.string().c_str(), pixels);
+    // One face, set to each size in turn: opening the typeface again at each size parsed its file
+    // and asked for memory some eighty times, and a face open per size held its tables each.
     if (font == nullptr) {
-        Log::Error(fmt::format("Font {0} could not be opened: {1}", fontFile.string(), TTF_GetError()));
-        fontFailed = true;
-        return nullptr;
+        font = TTF_OpenFont(fontFile.string().c_str(), pixels);
+        if (font == nullptr) {
+            Log::Error(fmt::format("Font {0} could not be opened: {1}", fontFile.string(), TTF_GetError()));
+            fontFailed = true;
+            return nullptr;
+        }
+        fontPixels = pixels;
     }
-    fonts.emplace(pixels, FontEntry{font, frame});
+    if (pixels != fontPixels && TTF_SetFontSize(font, pixels) != 0) return nullptr;
+    fontPixels = pixels;
     return font;
 }
 

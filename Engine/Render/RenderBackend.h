@@ -80,7 +80,7 @@ public:
     // images at the sizes they are shown (software drawing only).
     int TextureCount() const;
     int TextCount() const;
-    int FontCount() const;  // pixel sizes of the typeface open
+    int FontCount() const;  // faces of the typeface open: one, set to each size in turn
     int ScaledCount() const;
     // Bytes of the sprite images' texels as they are kept, and of the copies at shown sizes.
     std::int64_t TextureBytes() const;
