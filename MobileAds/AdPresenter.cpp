@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -62,11 +64,11 @@ void Disc(Engine::DrawContext& context, Engine::Vector2 centre, float radius, En
     context.List().AddPolygon({}, corners);
 }
 
-void Text(Engine::DrawContext& context, std::string text, float pixels, Engine::Vector2 origin, Engine::Color color,
-          Engine::Vector2 pivot = {0.5f, 0.5f}) {
+void Text(Engine::DrawContext& context, std::string_view text, float pixels, Engine::Vector2 origin,
+          Engine::Color color, Engine::Vector2 pivot = {0.5f, 0.5f}) {
     if (pixels < 2) return;
-    context.List().AddText(
-        {std::move(text), static_cast<int>(std::lround(std::min(pixels, 512.0f))), color, origin, pivot, 0});
+    context.List().AddText(text,
+                           {{}, static_cast<int>(std::lround(std::min(pixels, 512.0f))), color, origin, pivot, 0});
 }
 
 // Written from a buffer on the stack, not a string: these lines come in frames of play, which ask
@@ -200,8 +202,7 @@ void AdPresenter::DrawFullScreen(Engine::DrawContext& context, const FullScreenA
     FillRect(context, {size.x * 0.08f, size.y * 0.34f, size.x * 0.84f, size.y * 0.32f}, {0.16f, 0.18f, 0.25f, 1});
 
     Text(context, "Test ad", size.y * 0.07f, {size.x / 2, size.y * 0.42f}, {1, 1, 1, 1});
-    Text(context, std::string(FormatName(ad.format)), size.y * 0.03f, {size.x / 2, size.y * 0.49f},
-         {0.78f, 0.8f, 0.88f, 1});
+    Text(context, FormatName(ad.format), size.y * 0.03f, {size.x / 2, size.y * 0.49f}, {0.78f, 0.8f, 0.88f, 1});
     Text(context, ad.adUnitId, size.y * 0.018f, {size.x / 2, size.y * 0.535f}, {0.55f, 0.58f, 0.66f, 1});
     if (ad.offersReward) {
         const float left = std::max(0.0f, network->Settings().rewardSeconds - secondsOnScreen);

@@ -1,6 +1,7 @@
 #pragma once
 // Maps keyed by a pixel size and a line of text, looked up with a string_view so that finding
-// a line already known copies nothing (text is drawn and measured every frame).
+// a line already known copies nothing (text is drawn and measured every frame). Ordered by the
+// text first, so that the sizes of one line sit together, smallest first.
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,8 +13,8 @@ struct SizedTextOrder {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-        using View = std::pair<int, std::string_view>;
-        return View{a.first, a.second} < View{b.first, b.second};
+        using View = std::pair<std::string_view, int>;
+        return View{a.second, a.first} < View{b.second, b.first};
     }
 };
 

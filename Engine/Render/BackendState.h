@@ -1,7 +1,8 @@
 #pragma once
 // What a RenderBackend holds, for the files that draw with it: RenderBackend.cpp (the target, the
-// frame, what every renderer does), SoftwareDrawing.cpp (the shortcuts of the software renderer)
-// and BackendTextures.cpp (sprite images and lines of text as textures). Private to Engine/Render.
+// frame, what every renderer does), SoftwareDrawing.cpp (the shortcuts of the software renderer),
+// BackendTextures.cpp (sprite images as textures) and BackendText.cpp (lines of text as textures).
+// Private to Engine/Render.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -26,6 +27,7 @@
 #include "Engine/Render/PolygonSpans.h"
 #include "Engine/Render/RenderBackend.h"
 #include "Engine/Render/ScaledTextures.h"
+#include "Engine/Render/TextCoverage.h"
 
 namespace Engine {
 
@@ -69,10 +71,21 @@ struct RenderBackend::State {
         double kept = 1;
     };
     struct TextEntry {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // the line in white, at its own size
+        int pixels = 0;                  // the size it was rendered at
         int width = 0;
         int height = 0;
         std::uint64_t lastUsed = 0;
+        // In software, for drawing the line smaller: its ink, and a texture holding it reduced to
+        // reducedSize at the top left.
+        TextCoverage coverage;
+        SDL_Texture* reduced = nullptr;
+        SDL_Point reducedSize{};
+        // The size last asked of it to be drawn reduced to, in how many drawn frames running,
+        // the last of them at askedAt.
+        int asked = 0;
+        int askedFrames = 0;
+        std::uint64_t askedAt = 0;
     };
 
     SDL_Renderer* renderer = nullptr;
@@ -81,11 +94,8 @@ struct RenderBackend::State {
     FontLibrary fontLibrary;
     std::filesystem::path fontFile = Typeface::File();
     bool fontFailed = false;
-    struct FontEntry {
-        TTF_Font* font = nullptr;
-        std::uint64_t lastUsed = 0;
-    };
-    std::map<int, FontEntry> fonts;                          // by pixel size
+    TTF_Font* font = nullptr;  // opened once, set to the size of each line as it is rendered
+    int fontPixels = 0;
     std::unordered_map<std::string, TextureEntry> textures;  // by look and file
     // The entries each sprite drew from, by look; entries of an unordered_map stay where they are.
     struct SpriteTextures {
@@ -94,6 +104,7 @@ struct RenderBackend::State {
     };
     std::unordered_map<const Sprite*, SpriteTextures> bySprite;
     BySizedText<TextEntry> texts;  // by size and text
+    std::vector<float> reducing;   // DrawReduced's pass across, kept for the next line
     std::uint64_t frame = 0;
     std::vector<SDL_Vertex> vertices;
     std::vector<DrawVertex> fitted;  // triangles cut down for the rasteriser, three a triangle
@@ -116,8 +127,8 @@ struct RenderBackend::State {
     ~State() {
         for (auto& [key, entry] : textures)
             if (entry.texture) SDL_DestroyTexture(entry.texture);
-        for (auto& [key, entry] : texts) SDL_DestroyTexture(entry.texture);
-        for (auto& [size, entry] : fonts) TTF_CloseFont(entry.font);
+        for (auto& [key, entry] : texts) DestroyLine(entry);
+        if (font) TTF_CloseFont(font);
         scaledTextures.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
     }
@@ -134,9 +145,19 @@ struct RenderBackend::State {
     // Drops every sprite image and copy of one, to be loaded again for a target of width x height.
     void ForgetTextures(int width, int height);
     TTF_Font* Font(int pixels);
-    const TextEntry* Text(const TextRun& run);
+    // text rendered at pixels, now or before; nullptr when it cannot be.
+    TextEntry* Line(const std::string& text, int pixels);
+    // What to draw run from: its line at its own size, or while its size is changing, at one a
+    // little larger, to be drawn reduced.
+    TextEntry* LineFor(const TextRun& run);
+    // Whether from has been asked to be drawn at pixels for a few frames running.
+    bool Settled(TextEntry& from, int pixels);
+    // In software, a texture holding entry's line reduced to width x height at its top left.
+    SDL_Texture* ReducedLine(TextEntry& entry, int width, int height);
     void DrawText(const TextRun& run);
     void DropIdleTexts();
+    // Destroys a line's textures and what was made of them.
+    void DestroyLine(TextEntry& entry);
     // Drops the sprite images not drawn for a few seconds (a finished level's picture, its pale
     // looks once filled), with their copies; what is drawn again is loaded again.
     void DropIdleTextures();

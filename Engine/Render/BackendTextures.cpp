@@ -1,7 +1,6 @@
-// Sprite images and lines of text as textures of the backend's renderer.
+// Sprite images as textures of the backend's renderer.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <array>
@@ -17,16 +16,9 @@
 namespace Engine {
 namespace {
 
-// A line of text not drawn for this many frames is dropped (a few seconds at any frame rate).
-constexpr int TextIdleFrames = 240;
-// Likewise a sprite image; one that failed to load stays, so that it is reported once.
+// A sprite image not drawn for this many frames is dropped (a few seconds at any frame rate); one
+// that failed to load stays, so that it is reported once.
 constexpr std::uint64_t ImageIdleFrames = 240;
-// Fonts are opened per pixel size; sizes are clamped to what a phone screen can show. Text that
-// grows or shrinks meets a new size every frame, and an open size holds its face and glyphs, so
-// only the sizes used last stay open.
-constexpr std::size_t OpenFontSizes = 8;
-constexpr int MinimumFontPixels = 2;
-constexpr int MaximumFontPixels = 512;
 
 // Pixels of a 32-bit surface, channel by channel whatever their order.
 template <class Visit>
@@ -231,75 +223,6 @@ void RenderBackend::State::ForgetTextures(int width, int height) {
     loadedFor = {width, height};
 }
 
-TTF_Font* RenderBackend::State::Font(int pixels) {
-    if (fontFailed || !fontLibrary.ready) return nullptr;
-    pixels = std::clamp(pixels, MinimumFontPixels, MaximumFontPixels);
-    if (auto it = fonts.find(pixels); it != fonts.end()) {
-        it->second.lastUsed = frame;
-        return it->second.font;
-    }
-    if (fonts.size() >= OpenFontSizes) {
-        const auto oldest = std::min_element(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
-            return a.second.lastUsed < b.second.lastUsed;
-        });
-        TTF_CloseFont(oldest->second.font);
-        fonts.erase(oldest);
-    }
-    TTF_Font* font = TTF_OpenFont(fontFile.string().c_str(), pixels);
-    if (font == nullptr) {
-        Log::Error(fmt::format("Font {0} could not be opened: {1}", fontFile.string(), TTF_GetError()));
-        fontFailed = true;
-        return nullptr;
-    }
-    fonts.emplace(pixels, FontEntry{font, frame});
-    return font;
-}
-
-const RenderBackend::State::TextEntry* RenderBackend::State::Text(const TextRun& run) {
-    const std::pair<int, std::string_view> key{run.pixelSize, run.text};
-    if (auto it = texts.find(key); it != texts.end()) {
-        it->second.lastUsed = frame;
-        return &it->second;
-    }
-    TTF_Font* font = Font(run.pixelSize);
-    if (font == nullptr) return nullptr;
-    // Rendered white; the run's colour tints it, so a colour change costs no new texture.
-    SurfacePtr surface(TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255}));
-    if (!surface) {
-        Log::Error(fmt::format("Text \"{0}\" could not be rendered: {1}", run.text, TTF_GetError()));
-        return nullptr;
-    }
-    SDL_Texture* texture = MakeTexture(*surface);
-    if (texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return &texts
-                .insert_or_assign(std::pair{run.pixelSize, run.text}, TextEntry{texture, surface->w, surface->h, frame})
-                .first->second;
-}
-
-void RenderBackend::State::DrawText(const TextRun& run) {
-    const TextEntry* entry = Text(run);
-    if (entry == nullptr) return;
-    const float w = static_cast<float>(entry->width);
-    const float h = static_cast<float>(entry->height);
-    // Counter-clockwise on screen, where y points down.
-    const float radians = run.rotation * 3.14159265f / 180.0f;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    auto place = [&](float x, float y) {
-        const float dx = x - run.pivot.x * w;
-        const float dy = y - run.pivot.y * h;
-        return Vector2{run.origin.x + dx * c + dy * s, run.origin.y - dx * s + dy * c};
-    };
-    const std::array<DrawVertex, 4> corners{
-        DrawVertex{place(0, 0), {0, 0}, run.color}, DrawVertex{place(w, 0), {1, 0}, run.color},
-        DrawVertex{place(w, h), {1, 1}, run.color}, DrawVertex{place(0, h), {0, 1}, run.color}};
-    const std::array<SDL_Vertex, 4> forms{ToSdl(corners[0]), ToSdl(corners[1]), ToSdl(corners[2]), ToSdl(corners[3])};
-    const std::array indices{0, 1, 2, 0, 2, 3};
-    DrawTriangles(entry->texture, corners, forms, indices);
-}
-
 void RenderBackend::State::DropIdleTextures() {
     const auto idle = [&](const TextureEntry& entry) {
         return entry.texture != nullptr && frame - entry.lastUsed > ImageIdleFrames;
@@ -317,15 +240,4 @@ void RenderBackend::State::DropIdleTextures() {
     }
 }
 
-void RenderBackend::State::DropIdleTexts() {
-    for (auto it = texts.begin(); it != texts.end();) {
-        if (frame - it->second.lastUsed > TextIdleFrames) {
-            scaledTextures->Forget(it->second.texture);
-            SDL_DestroyTexture(it->second.texture);
-            it = texts.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
 }  // namespace Engine

@@ -24,7 +24,7 @@ void DrawList::Clear() {
     vertices.clear();
     indices.clear();
     commands.clear();
-    texts.clear();
+    textCount = 0;
 }
 
 void DrawList::AddPolygon(TextureRef texture, std::span<const DrawVertex> corners) {
@@ -46,8 +46,24 @@ void DrawList::AddPolygon(TextureRef texture, std::span<const DrawVertex> corner
 
 void DrawList::AddText(TextRun run) {
     if (run.text.empty()) return;
-    texts.push_back(std::move(run));
-    commands.push_back({{}, 0, 0, static_cast<int>(texts.size()) - 1});
+    NextText() = std::move(run);
+}
+
+void DrawList::AddText(std::string_view text, const TextRun& style) {
+    if (text.empty()) return;
+    TextRun& run = NextText();
+    run.text.assign(text);
+    run.pixelSize = style.pixelSize;
+    run.color = style.color;
+    run.origin = style.origin;
+    run.pivot = style.pivot;
+    run.rotation = style.rotation;
+}
+
+TextRun& DrawList::NextText() {
+    if (textCount == texts.size()) texts.emplace_back();
+    commands.push_back({{}, 0, 0, static_cast<int>(textCount)});
+    return texts[textCount++];
 }
 
 }  // namespace Engine

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Core/Math.h"
@@ -70,18 +71,26 @@ public:
     // other with the same texture share one command, so a run of them is one backend call.
     void AddPolygon(TextureRef texture, std::span<const DrawVertex> corners);
     void AddText(TextRun run);
+    // The same for text with the size, colour and place of style (whose own text is not read),
+    // copied into a line kept from an earlier frame: a long line drawn every frame asks for no
+    // memory.
+    void AddText(std::string_view text, const TextRun& style);
 
     std::span<const DrawVertex> Vertices() const { return vertices; }
     // Three per triangle; int because that is what the backend takes.
     std::span<const int> Indices() const { return indices; }
     std::span<const DrawCommand> Commands() const { return commands; }
-    std::span<const TextRun> Texts() const { return texts; }
+    std::span<const TextRun> Texts() const { return {texts.data(), textCount}; }
 
 private:
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;
     std::vector<DrawCommand> commands;
+    // Lines past textCount are kept from earlier frames, their text's room with them.
+    TextRun& NextText();
+
     std::vector<TextRun> texts;
+    std::size_t textCount = 0;
 };
 
 }  // namespace Engine

@@ -174,7 +174,7 @@ std::string RenderBackend::Name() const {
 
 int RenderBackend::TextureCount() const { return static_cast<int>(state->textures.size()); }
 int RenderBackend::TextCount() const { return static_cast<int>(state->texts.size()); }
-int RenderBackend::FontCount() const { return static_cast<int>(state->fonts.size()); }
+int RenderBackend::FontCount() const { return state->font != nullptr ? 1 : 0; }
 int RenderBackend::ScaledCount() const { return state->scaledTextures->Count(); }
 std::int64_t RenderBackend::ScaledBytes() const { return state->scaledTextures->Bytes(); }
 

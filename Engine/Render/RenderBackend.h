@@ -10,7 +10,9 @@
 // when not drawn for a few seconds); a derived look (TextureLook) is computed from the pixels once. Text is
 // rendered with SDL_ttf from the bundled font; each line is kept as a texture under its text and
 // size, and dropped once it has not been drawn for a few seconds, so a changing score does not
-// fill memory. A file that cannot be loaded is reported once and draws nothing.
+// fill memory. A line whose size animates is drawn reduced from a few sizes rendered a little
+// larger, and rendered at its own size once that size holds. A file that cannot be loaded is
+// reported once and draws nothing.
 //
 // Main thread only. This header keeps SDL out of its includers.
 #include <cstdint>
@@ -78,7 +80,7 @@ public:
     // images at the sizes they are shown (software drawing only).
     int TextureCount() const;
     int TextCount() const;
-    int FontCount() const;  // pixel sizes of the typeface open
+    int FontCount() const;  // faces of the typeface open: one, set to each size in turn
     int ScaledCount() const;
     // Bytes of the sprite images' texels as they are kept, and of the copies at shown sizes.
     std::int64_t TextureBytes() const;

@@ -14,12 +14,12 @@ void TextLabel::Draw(DrawContext& context) const {
     // Below a couple of pixels a line is a smudge; above a few hundred it is a mistake.
     if (!(pixels >= 2)) return;
     const float pivotX = alignment == TextAlignment::Left ? 0.0f : alignment == TextAlignment::Right ? 1.0f : 0.5f;
-    context.List().AddText({text,
-                            static_cast<int>(std::lround(std::min(pixels, 512.0f))),
-                            color,
-                            context.WorldToTarget(object.Position()),
-                            {pivotX, 0.5f},
-                            object.Rotation()});
+    context.List().AddText(text, {{},
+                                  static_cast<int>(std::lround(std::min(pixels, 512.0f))),
+                                  color,
+                                  context.WorldToTarget(object.Position()),
+                                  {pivotX, 0.5f},
+                                  object.Rotation()});
 }
 
 }  // namespace Engine

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "Engine/Render/DrawList.h"
 #include "Engine/Render/Renderer.h"
-#include "Engine/UI/TextMetrics.h"
 
 namespace Engine::UI::detail {
 namespace {
@@ -21,8 +19,7 @@ float PivotOf(TextAlignment alignment) {
 
 }  // namespace
 
-TextPlace PlaceText(const WidgetDrawContext& context, std::string_view text, float fontSize, TextAlignment alignment,
-                    float inset) {
+TextPlace PlaceText(const WidgetDrawContext& context, float fontSize) {
     const Placement& placement = *context.placement;
     const Affine2& m = placement.toCanvas;
     const float across = std::hypot(m.a, m.b) * context.PixelsPerUnit();
@@ -33,18 +30,12 @@ TextPlace PlaceText(const WidgetDrawContext& context, std::string_view text, flo
     place.pixelSize = static_cast<int>(std::lround(std::min(pixels, static_cast<float>(MaximumPixels))));
     place.unitsPerPixel = 1 / across;
     place.middle = placement.rect.Center().y;
-    const float width = text.empty() ? 0 : TextWidth(text, place.pixelSize) * place.unitsPerPixel;
-    const Rect& rect = placement.rect;
-    const float start = alignment == TextAlignment::Left    ? rect.min.x + inset
-                        : alignment == TextAlignment::Right ? rect.max.x - inset
-                                                            : rect.Center().x;
-    place.left = start - PivotOf(alignment) * width;
     return place;
 }
 
 TextPlace DrawLine(WidgetDrawContext& context, std::string_view text, float fontSize, Color color,
                    TextAlignment alignment, float inset) {
-    const TextPlace place = PlaceText(context, text, fontSize, alignment, inset);
+    const TextPlace place = PlaceText(context, fontSize);
     if (place.pixelSize == 0 || text.empty() || color.a <= 0) return place;
     const Placement& placement = *context.placement;
     const Rect& rect = placement.rect;
@@ -54,12 +45,8 @@ TextPlace DrawLine(WidgetDrawContext& context, std::string_view text, float font
     // The renderer places the line by its own measure; the pivot keeps the alignment exact.
     const Affine2& m = placement.toCanvas;
     const float degrees = std::atan2(m.b, m.a) * 180.0f / 3.14159265f;
-    context.Target().List().AddText({std::string(text),
-                                     place.pixelSize,
-                                     color,
-                                     context.ToTarget(m({start, place.middle})),
-                                     {PivotOf(alignment), 0.5f},
-                                     degrees});
+    context.Target().List().AddText(
+        text, {{}, place.pixelSize, color, context.ToTarget(m({start, place.middle})), {PivotOf(alignment), 0.5f}, degrees});
     return place;
 }
 

@@ -197,7 +197,7 @@ void TextInput::DrawWidget(WidgetDrawContext& context) const {
     if (!IsFocused() || blink >= BlinkPeriod / 2) return;
 
     const detail::TextPlace caretPlace =
-        place.pixelSize > 0 ? place : detail::PlaceText(context, {}, fontSize, TextAlignment::Left, padding);
+        place.pixelSize > 0 ? place : detail::PlaceText(context, fontSize);
     if (caretPlace.pixelSize == 0) return;
     const std::string_view before = std::string_view(text).substr(0, CaretByte());
     const float x = context.placement->rect.min.x + padding +

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "Engine/Render/TextLabel.h"
 #include "Tests/Render/RenderTesting.h"
@@ -88,6 +89,74 @@ TEST_F(Text, AGrowingLineKeepsOnlyTheLastFewSizesOfTheTypefaceOpen) {
     }
     EXPECT_LE(most, 8);
     EXPECT_GE(backend->FontCount(), 1);
+}
+
+// A title growing in and settling, as panels animate theirs: on its way it is drawn reduced from
+// a few sizes rendered a little larger, not rendered at every size it passes.
+TEST_F(Text, ALineWhoseSizeAnimatesIsRenderedAtAFewSizesOnItsWay) {
+    TextLabel& label = Label("Well done");
+    const auto frameAt = [&](int pixels) {
+        label.fontSize = 0.1f * static_cast<float>(pixels);
+        Render();
+        EXPECT_GT(LitLeftAndRight().first + LitLeftAndRight().second, 0) << pixels << " pixels";
+    };
+    for (int pixels = 30; pixels >= 20; --pixels) frameAt(pixels);
+    for (int frame = 0; frame < 8; ++frame) frameAt(20);
+    for (int pixels = 21; pixels <= 30; ++pixels) frameAt(pixels);
+    EXPECT_LE(backend->TextCount(), 4) << "of the 11 sizes it passed";
+}
+
+// Drawn reduced, a line shows what rendering it at that size shows, to within the blur of the
+// reduction; once its size has held for a few frames it is rendered at that size, pixel for pixel.
+TEST_F(Text, ALineDrawnReducedLooksLikeTheLineRenderedAtItsSize) {
+    TextLabel& label = Label("Hello");
+    for (int pixels = 30; pixels >= 21; --pixels) {
+        label.fontSize = 0.1f * static_cast<float>(pixels);
+        Render();
+    }
+    const Engine::Image reduced = image;
+    const auto direct = RenderBackend::Offscreen(100, 100);
+    direct->Draw(list, {0, 0, 0, 1});
+    const Engine::Image sharp = direct->ReadPixels();
+    // Where the ink is, row and column, and how much of it.
+    struct Ink {
+        int left = 100, right = -1, top = 100, bottom = -1;
+        long total = 0;
+    };
+    const auto inkOf = [](const Engine::Image& picture) {
+        Ink ink;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const int g = picture.At(x, y).g;
+                ink.total += g;
+                if (g < 96) continue;
+                ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+            }
+        return ink;
+    };
+    const Ink a = inkOf(reduced), b = inkOf(sharp);
+    ASSERT_GT(b.total, 0);
+    EXPECT_NEAR(a.left, b.left, 1);
+    EXPECT_NEAR(a.right, b.right, 1);
+    EXPECT_NEAR(a.top, b.top, 1);
+    EXPECT_NEAR(a.bottom, b.bottom, 1);
+    EXPECT_NEAR(static_cast<double>(a.total) / static_cast<double>(b.total), 1.0, 0.15) << "as much ink";
+    // Ink in the same places, give or take the pixel by which the larger line's own measure may
+    // set it off.
+    long difference = std::numeric_limits<long>::max();
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            long shifted = 0;
+            for (int y = 1; y < 99; ++y)
+                for (int x = 1; x < 99; ++x) shifted += std::abs(reduced.At(x + dx, y + dy).g - sharp.At(x, y).g);
+            difference = std::min(difference, shifted);
+        }
+    EXPECT_LT(static_cast<double>(difference), 0.3 * static_cast<double>(b.total)) << difference << " of " << b.total;
+    EXPECT_FALSE(reduced.pixels == sharp.pixels) << "the first frame at the new size is the reduced line";
+
+    for (int frame = 0; frame < 15; ++frame) Render();
+    EXPECT_TRUE(image.pixels == sharp.pixels) << "rendered sharp where it came to rest";
 }
 
 TEST_F(Text, ALineTurnsWithItsObject) {

@@ -8,6 +8,7 @@
 #include "Engine/Render/RenderBackend.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/TextMetrics.h"
+#include "Tests/Support/AllocationCount.h"
 #include "Tests/UI/UITesting.h"
 
 namespace UITest {
@@ -71,6 +72,37 @@ TEST_F(UIPixels, TextIsMeasuredAsTheRendererDrawsIt) {
     const float end = 20 + TextWidth("Board 12", 48);
     EXPECT_LE(static_cast<float>(right), end + 1);
     EXPECT_GE(static_cast<float>(right), end - 8);
+}
+
+// The level-complete card as the game shows and hides it: shrinking from 1.3 times its size to
+// its own, holding, then growing again. Its lines meet a new size nearly every frame; once it has
+// been shown and hidden, doing it again asks for no memory.
+TEST_F(UIPixels, APanelAnimatingItsLinesInAndOutAsksForNoMemoryAfterItsFirstPass) {
+    GameObject& card = Widget(CanvasObject(), "Card", {0, 0}, {900, 700});
+    card.AddComponent<Panel>();
+    const auto line = [&](const char* name, const char* text, float y, float fontSize) {
+        Label& label = Widget(card, name, {0, y}, {900, 200}).AddComponent<Label>();
+        label.text = text;
+        label.fontSize = fontSize;
+        label.color = {0.2f, 0.2f, 0.3f, 1};
+    };
+    line("Title", "Well done!", 150, 104);
+    line("Line", "The picture is complete", -100, 50);
+    const auto frameAt = [&](float scale) {
+        card.SetLocalScale({scale, scale, 1});
+        backend->Draw(list, builder.Build({540, 960}, list));
+    };
+    const auto pass = [&] {
+        constexpr int Frames = 36;  // 0.3 s at 120 frames a second
+        for (int frame = 1; frame <= Frames; ++frame) frameAt(1.3f - 0.3f * static_cast<float>(frame) / Frames);
+        for (int frame = 0; frame < 20; ++frame) frameAt(1);
+        for (int frame = 1; frame <= Frames; ++frame) frameAt(1 + 0.3f * static_cast<float>(frame) / Frames);
+    };
+    pass();
+    const long long before = TestSupport::heapAllocations.load();
+    pass();
+    EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
+    EXPECT_LE(backend->TextCount(), 10) << "a few sizes of each line";
 }
 
 }  // namespace
