@@ -1,4 +1,4 @@
-// Sprite texels tinted, faded and copied onto the frame by rows, checked texel for texel against
+// Sprite texels blended (plain, tinted or faded) and copied onto the frame by rows, checked texel for texel against
 // SDL's software renderer drawing the same texture with the same modulation; rows of every width
 // from one texel up, so that pixels taken several at a time and the ones left over both show.
 #include <gtest/gtest.h>
@@ -31,7 +31,9 @@ SurfacePtr Ramps(std::uint32_t salt) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < Side; ++x) {
             const auto v = static_cast<std::uint32_t>(x + y * Side) * (salt | 1) + salt;
-            const std::uint32_t alpha = x % 8 == 0 ? 0 : x % 8 == 1 ? 255 : (v * 7) & 0xFF;
+            // Odd rows run clear and opaque five texels at a time, as sprites do.
+            const int kind = y % 2 == 0 ? x % 8 : x / 5 % 3;
+            const std::uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : (v * 7) & 0xFF;
             row[x] = alpha << 24 | (v & 0xFF) << 16 | ((v >> 8) & 0xFF) << 8 | ((v * 13) & 0xFF);
         }
     }
@@ -85,15 +87,16 @@ void DrawBySdl(SDL_Surface& sprite, SDL_Surface& frame, SDL_BlendMode blend, SDL
     SDL_DestroyRenderer(renderer);
 }
 
-// Tinted or faded: SDL blends a texture drawn plain another way, and so do we.
-constexpr std::array<SDL_Color, 6> Tints{{{255, 255, 255, 128},
+// Plain first: SDL blends a texture drawn untinted and unfaded another way, and so do we.
+constexpr std::array<SDL_Color, 7> Tints{{{255, 255, 255, 255},
+                                         {255, 255, 255, 128},
                                          {255, 255, 255, 1},
                                          {204, 102, 255, 255},
                                          {255, 51, 153, 77},
                                          {0, 0, 0, 254},
                                          {17, 250, 3, 0}}};
 
-TEST(SpriteBlend, TintedAndFadedTexelsLeaveThePixelsSdlLeaves) {
+TEST(SpriteBlend, TexelsBlendedPlainTintedOrFadedLeaveThePixelsSdlLeaves) {
     for (const SDL_Color& tint : Tints) {
         const SurfacePtr sprite = Ramps(0), ours = Ramps(91), theirs = Ramps(91);
         ASSERT_TRUE(CanBlendTinted(*sprite, *ours));
@@ -105,9 +108,7 @@ TEST(SpriteBlend, TintedAndFadedTexelsLeaveThePixelsSdlLeaves) {
 }
 
 TEST(SpriteBlend, OpaqueMiddlesCopiedTintedLeaveThePixelsSdlLeaves) {
-    auto tints = Tints;
-    tints[0] = {255, 255, 255, 255};  // copied plain: a straight copy
-    for (const SDL_Color& tint : tints) {
+    for (const SDL_Color& tint : Tints) {
         const SurfacePtr sprite = Ramps(0), ours = Ramps(91), theirs = Ramps(91);
         ASSERT_TRUE(CanCopyOpaque(*sprite, *ours));
         for (const SDL_Rect& part : Parts) CopyOpaque(*sprite, part, *ours, Onto(part), tint);
