@@ -3,11 +3,16 @@
 // chain lines. Building the draw list and drawing it are also measured apart. Then two frames of
 // what panels and tokens do: cards with soft edges at their own size (their opaque middles copied
 // by rows), and tokens popping in, each frame at new sizes; with the heap allocations a frame
-// makes (counted at malloc, Tests/Support/AllocationCount.h) and the bytes of copies kept.
+// makes (counted at malloc, Tests/Support/AllocationCount.h) and the bytes of copies kept. Last,
+// a picture-sized sprite blended at its own size, plain and fading in: by the backend's rows
+// beside SDL's software renderer copying the same texture.
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +24,7 @@
 #include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/RenderBackend.h"
 #include "Engine/Render/SpriteRenderer.h"
+#include "Engine/Render/TintedBlend.h"
 #include "Tests/Support/AllocationCount.h"
 
 using namespace Engine;
@@ -155,6 +161,56 @@ void SoftwareDrawTokensPoppingIn(benchmark::State& state) {
     });
 }
 BENCHMARK(SoftwareDrawTokensPoppingIn)->Unit(benchmark::kMillisecond);
+
+// A round picture 1000 texels across: clear around it, opaque inside, a soft rim between.
+struct PictureBlend {
+    static constexpr int Side = 1000;
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, Side, Side, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Color tint;
+
+    explicit PictureBlend(const benchmark::State& state)
+        : tint{255, 255, 255, static_cast<std::uint8_t>(state.range(0))} {
+        for (int y = 0; y < Side; ++y)
+            for (int x = 0; x < Side; ++x) {
+                const int dx = x - Side / 2, dy = y - Side / 2, rim = (Side / 2) * (Side / 2) - dx * dx - dy * dy;
+                const auto alpha = static_cast<std::uint32_t>(std::clamp(rim / 200, 0, 255));
+                static_cast<std::uint32_t*>(picture->pixels)[y * picture->pitch / 4 + x] =
+                    alpha << 24 | static_cast<std::uint32_t>(x & 0xFF) << 16 | static_cast<std::uint32_t>(y & 0xFF) << 8 | 90;
+            }
+        SDL_FillRect(frame, nullptr, 0xFF305070);
+    }
+    ~PictureBlend() {
+        SDL_FreeSurface(picture);
+        SDL_FreeSurface(frame);
+    }
+};
+
+void PictureBlendedByRows(benchmark::State& state) {
+    PictureBlend scene(state);
+    for (auto _ : state) {
+        BlendTinted(*scene.picture, {0, 0, PictureBlend::Side, PictureBlend::Side}, *scene.frame, {40, 400}, scene.tint);
+        benchmark::DoNotOptimize(scene.frame->pixels);
+    }
+}
+BENCHMARK(PictureBlendedByRows)->Arg(255)->Arg(128)->Unit(benchmark::kMillisecond);
+
+void PictureBlendedBySdl(benchmark::State& state) {
+    PictureBlend scene(state);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(scene.frame);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, scene.picture);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(texture, scene.tint.a);
+    const SDL_Rect onto{40, 400, PictureBlend::Side, PictureBlend::Side};
+    for (auto _ : state) {
+        SDL_RenderCopy(renderer, texture, nullptr, &onto);
+        SDL_RenderFlush(renderer);
+        benchmark::DoNotOptimize(scene.frame->pixels);
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+}
+BENCHMARK(PictureBlendedBySdl)->Arg(255)->Arg(128)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 // One row of 32-bit pixels blended with one colour: every channel scaled by what the colour lets
 // through, then the colour's own share added. SDL rounds the scaling two ways (a fill divides by
-// 255, a blit shifts by 8), so the division is the caller's. Private to BlendFill*.
+// 255, a blit shifts by 8), so the division is the caller's. Private to BlendFill* and to the sprite
+// blends (TintedBlend, OpaqueCopy), which divide the same way.
 //
 // Channels stay 16-bit wide: eight of them at a time where the processor has SSE2, which the
 // compiler cannot find by itself in the 32-bit arithmetic of one pixel.

@@ -2,13 +2,34 @@
 
 #include <cstring>
 
+#include "Engine/Render/BlendFillRows.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine {
 namespace {
 
-// SDL's modulation of a channel: the product divided by 255, rounded down.
+using BlendFillRows::DivideBy255;
+
+// SDL's modulation of a channel: the product divided by 255, rounded down; alpha times 255 is
+// alpha as it was.
 void TintRow(const std::uint32_t* __restrict from, std::uint32_t* __restrict to, int count, SDL_Color tint) {
-    const auto times = [](std::uint32_t channel, std::uint32_t by) { return channel * by / 255; };
-    for (int x = 0; x < count; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i by = _mm_setr_epi16(tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255);
+    const auto tinted = [&](__m128i lanes) { return DivideBy255::Of(_mm_mullo_epi16(lanes, by)); };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i row =
+            _mm_packus_epi16(tinted(_mm_unpacklo_epi8(texels, zero)), tinted(_mm_unpackhi_epi8(texels, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), row);
+    }
+#endif
+    const auto times = [](std::uint32_t channel, std::uint32_t by) { return DivideBy255::Of(channel * by); };
+    for (; x < count; ++x) {
         const std::uint32_t p = from[x];
         to[x] = (p & 0xFF000000u) | times(p >> 16 & 0xFF, tint.r) << 16 | times(p >> 8 & 0xFF, tint.g) << 8 |
                 times(p & 0xFF, tint.b);

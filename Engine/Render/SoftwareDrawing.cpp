@@ -240,11 +240,10 @@ void RenderBackend::State::DrawRectangle(SDL_Texture* texture, std::span<const S
         source.h = std::max(texel(uvFrom.y, uvTo.y, bottom, th) - source.y, 1);
         scaled = texture;
     }
-    // Tinted or faded, blended here: SDL, which notes how it copies a texture for each way it is
-    // modulated, then sees every texture drawn one way only.
-    const bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    // Blended here at the size shown, four texels at a time; tinted or faded, SDL, which notes how
+    // it copies a texture for each way it is modulated, then sees every texture drawn one way only.
     const SDL_Surface* tinting =
-        plain || source.w != onTarget.w || source.h != onTarget.h ? nullptr : TintableTexels(scaled);
+        source.w != onTarget.w || source.h != onTarget.h ? nullptr : TintableTexels(scaled);
     SDL_SetTextureColorMod(scaled, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(scaled, color.a);
     // What is opaque of an opaque-coloured image is copied, not blended: over anything it is
