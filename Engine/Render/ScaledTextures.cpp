@@ -25,6 +25,12 @@ SDL_Surface* SurfaceOver(SDL_Texture* texture) {
 
 }  // namespace
 
+ScaledTextures::ScaledTextures(SDL_Renderer* renderer, std::int64_t targetPixels)
+    : renderer(renderer), budget(std::max(LeastBudgetBytes, BudgetTargets * 4 * targetPixels)) {
+    nodes.reserve(MostNodes);
+    for (int made = 0; nodes.size() < MostNodes; ++made) SaveNode(copies.emplace(Key{nullptr, made, 0}, Copy{}).first);
+}
+
 ScaledTextures::~ScaledTextures() { Clear(); }
 
 SDL_Texture* ScaledTextures::At(SDL_Texture* texture, int width, int height) {
@@ -129,6 +135,10 @@ void ScaledTextures::AddSpare(Copy copy) {
 
 void ScaledTextures::GiveUp(Copies::iterator it) {
     AddSpare(it->second);
+    SaveNode(it);
+}
+
+void ScaledTextures::SaveNode(Copies::iterator it) {
     if (nodes.size() < MostNodes)
         nodes.push_back(copies.extract(it));
     else
@@ -157,10 +167,10 @@ void ScaledTextures::Clear() {
     for (auto& [key, copy] : copies) SDL_DestroyTexture(copy.texture);
     for (const Spare& spare : spares) SDL_DestroyTexture(spare.held.texture);
     for (auto& [texture, over] : texels) SDL_FreeSurface(over);
-    copies.clear();
+    // The nodes stay, for the copies made after a resize.
+    while (!copies.empty()) SaveNode(copies.begin());
     spares.clear();
     texels.clear();
-    nodes.clear();
     bytes = 0;
     spareBytes = 0;
 }
@@ -168,7 +178,7 @@ void ScaledTextures::Clear() {
 void ScaledTextures::Forget(SDL_Texture* texture) {
     for (auto it = copies.lower_bound({texture, 0, 0}); it != copies.end() && it->first.texture == texture;) {
         const Copy copy = it->second;
-        copies.erase(it++);
+        SaveNode(it++);
         Destroy(copy.texture, copy.bytes);
     }
     if (auto it = texels.find(texture); it != texels.end()) {

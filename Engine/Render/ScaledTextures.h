@@ -41,8 +41,7 @@ public:
     static constexpr int LargestSpareShare = 4;
 
     // Sized for a target of targetPixels.
-    ScaledTextures(SDL_Renderer* renderer, std::int64_t targetPixels)
-        : renderer(renderer), budget(std::max(LeastBudgetBytes, BudgetTargets * 4 * targetPixels)) {}
+    ScaledTextures(SDL_Renderer* renderer, std::int64_t targetPixels);
     ~ScaledTextures();
     ScaledTextures(const ScaledTextures&) = delete;
     ScaledTextures& operator=(const ScaledTextures&) = delete;
@@ -102,8 +101,10 @@ private:
     std::vector<Spare> spares;
     // Over the texels of copies (spare ones too) and of the textures they are made from.
     std::unordered_map<SDL_Texture*, SDL_Surface*> texels;
+    // Made with the set, so the first copies of play take them instead of asking for memory.
     static constexpr std::size_t MostNodes = 64;
     std::vector<Copies::node_type> nodes;  // of dropped copies, for the next ones
+    void SaveNode(Copies::iterator it);
     std::int64_t bytes = 0;
     std::int64_t spareBytes = 0;  // within bytes
     std::uint64_t frame = 0;

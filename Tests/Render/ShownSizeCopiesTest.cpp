@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Engine/Render/ScaledTextures.h"
 #include "Engine/Render/SpriteRenderer.h"
 #include "Tests/Render/RenderTesting.h"
 #include "Tests/Support/AllocationCount.h"
@@ -166,4 +167,31 @@ TEST_F(ShownSizeCopies, AnImageDrawnPlainTintedAndFadedAsksForNoMemoryFrameAfter
     const long long before = TestSupport::heapAllocations.load();
     DrawFrames(10);
     EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
+}
+
+// The set's list of copies has room for the first ones made when it is built, so the first copy
+// of play asks for memory only for its texture, as a copy made later into a new texture does.
+TEST(ScaledTexturesList, TheFirstCopyAsksForNoMoreMemoryThanALaterOne) {
+    SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, Frame, Frame, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame.get());
+    SDL_Texture* image =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Side, Side);
+    {
+        ScaledTextures scaled(renderer, Frame * Frame);
+        ASSERT_NE(scaled.Texels(image), nullptr);
+        const auto copyAt = [&](int side) {
+            const long long before = TestSupport::heapAllocations.load();
+            EXPECT_NE(scaled.At(image, side, side), nullptr);
+            return TestSupport::heapAllocations.load() - before;
+        };
+        const long long first = copyAt(60);
+        // Given up, then its spare texture given back: the next copy needs a new one.
+        for (int f = 0; f <= ScaledTextures::SpareFrames + ScaledTextures::IdleFrames + 1; ++f) scaled.EndFrame();
+        ASSERT_EQ(scaled.Count() + scaled.SpareCount(), 0);
+        const long long later = copyAt(60);
+        EXPECT_GT(later, 0);
+        EXPECT_EQ(first, later);
+    }
+    SDL_DestroyTexture(image);
+    SDL_DestroyRenderer(renderer);
 }
