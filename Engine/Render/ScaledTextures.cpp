@@ -82,13 +82,14 @@ SDL_Texture* ScaledTextures::Make(Key key) {
 ScaledTextures::Copy ScaledTextures::Texture(Uint32 format, int width, int height) {
     const int wide = SizeClass(width), high = SizeClass(height);
     const std::int64_t needed = std::int64_t{wide} * high;
-    // The smallest spare that holds it, up to a few times its size: a sprite that grows through
-    // a size class takes what one shrinking gave up.
+    // The smallest spare that holds it, up to a few times its size or a small one whatever its
+    // size: a sprite that grows through a size class takes what one shrinking gave up, and a
+    // small token does not make a texture while a small spare waits.
     auto best = spares.end();
     for (auto it = spares.begin(); it != spares.end(); ++it) {
         const std::int64_t held = std::int64_t{it->width} * it->height;
-        if (it->format != format || it->width < width || it->height < height || held > LargestSpareShare * needed)
-            continue;
+        const bool fits = it->format == format && it->width >= width && it->height >= height;
+        if (!fits || held > std::max(LargestSpareShare * needed, SmallSpareTexels)) continue;
         if (best == spares.end() || held < std::int64_t{best->width} * best->height) best = it;
     }
     if (best != spares.end()) {

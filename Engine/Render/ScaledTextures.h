@@ -39,6 +39,9 @@ public:
     static constexpr int LeastSizeStep = 8;
     // A spare this many times the texels a copy needs, or fewer, is taken for it.
     static constexpr int LargestSpareShare = 4;
+    // A spare of this many texels or fewer is taken for any copy it holds: SDL asks for as much
+    // memory to make a small texture as a large one, and a small one kept costs little.
+    static constexpr std::int64_t SmallSpareTexels = 64 * 64;
 
     // Sized for a target of targetPixels.
     ScaledTextures(SDL_Renderer* renderer, std::int64_t targetPixels);
@@ -102,7 +105,7 @@ private:
     // Over the texels of copies (spare ones too) and of the textures they are made from.
     std::unordered_map<SDL_Texture*, SDL_Surface*> texels;
     // Made with the set, so the first copies of play take them instead of asking for memory.
-    static constexpr std::size_t MostNodes = 64;
+    static constexpr std::size_t MostNodes = 128;
     std::vector<Copies::node_type> nodes;  // of dropped copies, for the next ones
     void SaveNode(Copies::iterator it);
     std::int64_t bytes = 0;
