@@ -172,12 +172,14 @@ void RenderBackend::State::LoadTexture(const Sprite& sprite, TextureLook look, S
     // frame holds of it whole unless shown larger, shape kept: a picture made for large screens
     // costs a small one megabytes less, and what it shows loses nothing. Shown larger than what is
     // kept, it is loaded again (see Texture); a quarter of the frame at least keeps an image that
-    // grows from nothing from being loaded again and again. Texture coordinates run 0..1 across
-    // the image whatever its size.
+    // grows from nothing from being loaded again and again. Shown larger than the frame holds,
+    // it keeps the same room for a bounce: kept at just its shown size, one growing a few percent
+    // a frame was decoded again every frame. Texture coordinates run 0..1 across the image
+    // whatever its size.
     const double texelsWide = native->w, texelsHigh = native->h;
     const double fits = std::min(std::max(1, loadedFor.x) / texelsWide, std::max(1, loadedFor.y) / texelsHigh);
     const double now = std::max(static_cast<double>(shown.x) / texelsWide, static_cast<double>(shown.y) / texelsHigh);
-    entry.kept = std::min(1.0, std::max(fits / 4, std::min(2 * now, std::max(fits, now))));
+    entry.kept = std::min(1.0, std::max(fits / 4, now > fits ? 2 * now : std::min(2 * now, fits)));
     if (const double scale = entry.kept; scale < 1) {
         const int wide = std::max(1, static_cast<int>(std::lround(native->w * scale)));
         const int high = std::max(1, static_cast<int>(std::lround(native->h * scale)));

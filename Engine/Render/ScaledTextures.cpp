@@ -25,6 +25,12 @@ SDL_Surface* SurfaceOver(SDL_Texture* texture) {
 
 }  // namespace
 
+ScaledTextures::ScaledTextures(SDL_Renderer* renderer, std::int64_t targetPixels)
+    : renderer(renderer), budget(std::max(LeastBudgetBytes, BudgetTargets * 4 * targetPixels)) {
+    nodes.reserve(MostNodes);
+    for (int made = 0; nodes.size() < MostNodes; ++made) SaveNode(copies.emplace(Key{nullptr, made, 0}, Copy{}).first);
+}
+
 ScaledTextures::~ScaledTextures() { Clear(); }
 
 SDL_Texture* ScaledTextures::At(SDL_Texture* texture, int width, int height) {
@@ -76,13 +82,14 @@ SDL_Texture* ScaledTextures::Make(Key key) {
 ScaledTextures::Copy ScaledTextures::Texture(Uint32 format, int width, int height) {
     const int wide = SizeClass(width), high = SizeClass(height);
     const std::int64_t needed = std::int64_t{wide} * high;
-    // The smallest spare that holds it, up to a few times its size: a sprite that grows through
-    // a size class takes what one shrinking gave up.
+    // The smallest spare that holds it, up to a few times its size or a small one whatever its
+    // size: a sprite that grows through a size class takes what one shrinking gave up, and a
+    // small token does not make a texture while a small spare waits.
     auto best = spares.end();
     for (auto it = spares.begin(); it != spares.end(); ++it) {
         const std::int64_t held = std::int64_t{it->width} * it->height;
-        if (it->format != format || it->width < width || it->height < height || held > LargestSpareShare * needed)
-            continue;
+        const bool fits = it->format == format && it->width >= width && it->height >= height;
+        if (!fits || held > std::max(LargestSpareShare * needed, SmallSpareTexels)) continue;
         if (best == spares.end() || held < std::int64_t{best->width} * best->height) best = it;
     }
     if (best != spares.end()) {
@@ -129,6 +136,10 @@ void ScaledTextures::AddSpare(Copy copy) {
 
 void ScaledTextures::GiveUp(Copies::iterator it) {
     AddSpare(it->second);
+    SaveNode(it);
+}
+
+void ScaledTextures::SaveNode(Copies::iterator it) {
     if (nodes.size() < MostNodes)
         nodes.push_back(copies.extract(it));
     else
@@ -157,10 +168,10 @@ void ScaledTextures::Clear() {
     for (auto& [key, copy] : copies) SDL_DestroyTexture(copy.texture);
     for (const Spare& spare : spares) SDL_DestroyTexture(spare.held.texture);
     for (auto& [texture, over] : texels) SDL_FreeSurface(over);
-    copies.clear();
+    // The nodes stay, for the copies made after a resize.
+    while (!copies.empty()) SaveNode(copies.begin());
     spares.clear();
     texels.clear();
-    nodes.clear();
     bytes = 0;
     spareBytes = 0;
 }
@@ -168,7 +179,7 @@ void ScaledTextures::Clear() {
 void ScaledTextures::Forget(SDL_Texture* texture) {
     for (auto it = copies.lower_bound({texture, 0, 0}); it != copies.end() && it->first.texture == texture;) {
         const Copy copy = it->second;
-        copies.erase(it++);
+        SaveNode(it++);
         Destroy(copy.texture, copy.bytes);
     }
     if (auto it = texels.find(texture); it != texels.end()) {

@@ -39,10 +39,12 @@ public:
     static constexpr int LeastSizeStep = 8;
     // A spare this many times the texels a copy needs, or fewer, is taken for it.
     static constexpr int LargestSpareShare = 4;
+    // A spare of this many texels or fewer is taken for any copy it holds: SDL asks for as much
+    // memory to make a small texture as a large one, and a small one kept costs little.
+    static constexpr std::int64_t SmallSpareTexels = 64 * 64;
 
     // Sized for a target of targetPixels.
-    ScaledTextures(SDL_Renderer* renderer, std::int64_t targetPixels)
-        : renderer(renderer), budget(std::max(LeastBudgetBytes, BudgetTargets * 4 * targetPixels)) {}
+    ScaledTextures(SDL_Renderer* renderer, std::int64_t targetPixels);
     ~ScaledTextures();
     ScaledTextures(const ScaledTextures&) = delete;
     ScaledTextures& operator=(const ScaledTextures&) = delete;
@@ -102,8 +104,10 @@ private:
     std::vector<Spare> spares;
     // Over the texels of copies (spare ones too) and of the textures they are made from.
     std::unordered_map<SDL_Texture*, SDL_Surface*> texels;
-    static constexpr std::size_t MostNodes = 64;
+    // Made with the set, so the first copies of play take them instead of asking for memory.
+    static constexpr std::size_t MostNodes = 128;
     std::vector<Copies::node_type> nodes;  // of dropped copies, for the next ones
+    void SaveNode(Copies::iterator it);
     std::int64_t bytes = 0;
     std::int64_t spareBytes = 0;  // within bytes
     std::uint64_t frame = 0;

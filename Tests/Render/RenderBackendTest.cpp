@@ -225,6 +225,26 @@ TEST_F(Backend, AnImageShownLargerThanWhatIsKeptIsLoadedAgainAtItsNewSize) {
     EXPECT_GE(contrasts, 40);
 }
 
+// An image grown past the frame and growing on (a hill rising behind a finished picture) keeps
+// room to grow: it is not decoded again frame after frame.
+TEST_F(Backend, AnImageGrowingPastTheFrameIsNotLoadedAgainEveryFrame) {
+    const auto stripes = [](int x, int) { return x % 8 < 4 ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 0, 255}; };
+    auto& renderer = Show(MakeSprite("Rising", 400, 400, stripes, 40), {});
+    float scale = 1.1f;  // a little wider than the frame
+    renderer.gameObject().SetLocalScale({scale, scale, 1});
+    Render();
+    int reloads = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        const std::int64_t kept = backend->TextureBytes();
+        scale *= 1.03f;
+        renderer.gameObject().SetLocalScale({scale, scale, 1});
+        Render();
+        reloads += backend->TextureBytes() != kept;
+    }
+    EXPECT_LE(reloads, 1);
+    EXPECT_EQ(backend->TextureCount(), 1);
+}
+
 // An image not drawn for a few seconds (a finished level's picture) gives its memory back, and
 // is loaded again, the same, when it is drawn again.
 TEST_F(Backend, AnImageNotDrawnForAFewSecondsIsDroppedAndLoadedAgainWhenShown) {

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "Engine/Render/ScaledTextures.h"
 #include "Engine/Render/SpriteRenderer.h"
 #include "Tests/Render/RenderTesting.h"
 #include "Tests/Support/AllocationCount.h"
@@ -166,4 +168,71 @@ TEST_F(ShownSizeCopies, AnImageDrawnPlainTintedAndFadedAsksForNoMemoryFrameAfter
     const long long before = TestSupport::heapAllocations.load();
     DrawFrames(10);
     EXPECT_EQ(TestSupport::heapAllocations.load() - before, 0);
+}
+
+// A set of shown-size copies on a software renderer, with a streaming image to copy.
+struct ScaledTexturesSet : testing::Test {
+    SurfacePtr frame{SDL_CreateRGBSurfaceWithFormat(0, Frame, Frame, 32, SDL_PIXELFORMAT_ARGB8888)};
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame.get());
+    SDL_Texture* image = NewImage();
+    std::optional<ScaledTextures> scaled{std::in_place, renderer, Frame * Frame};
+
+    ~ScaledTexturesSet() override {
+        scaled.reset();
+        SDL_DestroyTexture(image);
+        SDL_DestroyRenderer(renderer);
+    }
+    SDL_Texture* NewImage() {
+        return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Side, Side);
+    }
+    // The heap allocations of copying the image at width x height.
+    long long CopyAt(SDL_Texture* of, int width, int height) {
+        const long long before = TestSupport::heapAllocations.load();
+        EXPECT_NE(scaled->At(of, width, height), nullptr) << width << "x" << height;
+        return TestSupport::heapAllocations.load() - before;
+    }
+    // Every copy given up, its texture kept spare.
+    void GiveUpCopies() {
+        for (int f = 0; f <= ScaledTextures::IdleFrames; ++f) scaled->EndFrame();
+        ASSERT_EQ(scaled->Count(), 0);
+    }
+};
+
+// The set's list of copies has room for the first ones made when it is built, so the first copy
+// of play asks for memory only for its texture, as a copy made later into a new texture does.
+TEST_F(ScaledTexturesSet, TheFirstCopyAsksForNoMoreMemoryThanALaterOne) {
+    ASSERT_NE(scaled->Texels(image), nullptr);
+    const long long first = CopyAt(image, 60, 60);
+    // Given up, then its spare texture given back: the next copy needs a new one.
+    for (int f = 0; f <= ScaledTextures::SpareFrames + ScaledTextures::IdleFrames + 1; ++f) scaled->EndFrame();
+    ASSERT_EQ(scaled->Count() + scaled->SpareCount(), 0);
+    const long long later = CopyAt(image, 60, 60);
+    EXPECT_GT(later, 0);
+    EXPECT_EQ(first, later);
+}
+
+// A small token shown after a larger one has gone takes the larger one's small spare texture.
+TEST_F(ScaledTexturesSet, ASmallCopyTakesASmallSpareManyTimesItsSize) {
+    CopyAt(image, 60, 60);
+    GiveUpCopies();
+    ASSERT_EQ(scaled->SpareCount(), 1);
+    EXPECT_EQ(CopyAt(image, 12, 12), 0);
+    EXPECT_EQ(scaled->SpareCount(), 0);
+}
+
+// A crowd of tokens of a hundred sizes, gone and followed by another crowd of the same sizes:
+// the second takes the first's textures and its places in the list, asking for no memory.
+TEST_F(ScaledTexturesSet, ACrowdAsLargeAsTheLastAsksForNoMemory) {
+    constexpr int Sizes = 100;
+    for (int size = 0; size < Sizes; ++size) CopyAt(image, 8 * (size + 1), 8);
+    GiveUpCopies();
+    ASSERT_EQ(scaled->SpareCount(), Sizes);
+    SDL_Texture* next = NewImage();
+    ASSERT_NE(scaled->Texels(next), nullptr);
+    long long asked = 0;
+    for (int size = 0; size < Sizes; ++size) asked += CopyAt(next, 8 * (size + 1), 8);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(scaled->SpareCount(), 0);
+    scaled->Forget(next);
+    SDL_DestroyTexture(next);
 }
